@@ -1,0 +1,39 @@
+// The hand-off file point_lv.dat: one line of eight comma-separated values that
+// carries the class, the pupil and the text from one program to the next.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/program.h"
+
+namespace lv {
+
+struct HandOff {
+  int32_t carried = 0;     // item 1: belongs to the launcher, passed on unchanged
+  int text = 1;            // item 2: current text number
+  int paragraphs = 1;      // item 3: its paragraph count
+  int pupil = 0;           // item 4: record number, 0 = no pupil named
+  int spare = 0;           // item 5
+  int entry_flag = 1;      // item 6: 1 just after the pupil program, 2 after a restart
+  int colour_flag = 1;     // item 7
+  std::string roster_name; // item 8: CP850, class name + ".LVE"
+  bool operator==(const HandOff&) const = default;
+};
+
+inline constexpr const char* kHandOffName = "point_lv.dat";
+
+// Pure readers and writers over bytes. parse returns nothing for a damaged line.
+std::optional<HandOff> parse_handoff(std::string_view bytes);
+std::string format_handoff(const HandOff& h);  // `1,3,2,0,0,2,1,"CM1.LVE"` + CR LF
+
+// The class name: the roster file name less its last four characters.
+std::string class_name_of(std::string_view roster_name);
+
+// The file in the data directory. A missing file is RunError 53, a damaged one
+// 62; a roster name that is not a plain DOS name ending in ".LVE" is RunError 64.
+HandOff read_handoff(Platform& pf);
+void write_handoff(Platform& pf, const HandOff& h);  // atomic replacement
+
+}  // namespace lv

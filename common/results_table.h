@@ -1,0 +1,29 @@
+// The results table ("bilan") of one pupil: marks of the eleven scored activities
+// on the class's ten texts, averages per text and overall.
+#pragma once
+#include <array>
+#include <string>
+
+#include "common/roster.h"
+#include "common/ui.h"
+
+namespace lv {
+
+// The row labels, in mark-cell order (CP850): "Recopier" ... "Ponctuer".
+const std::array<std::string, kScoredActivities>& table_labels();
+
+// Per-text averages and the overall average of a record. The exercise program
+// rounds per-text averages down, the pupil program to the nearest, halves to even.
+struct Averages {
+  std::array<int, kMarkBlocks> per_text{};
+  double overall = 0;  // INT(S / K * 10) / 10, 0 when S is 0
+  int total = 0;       // S
+};
+Averages compute_averages(const PupilRecord& p, bool round_half_even);
+
+// Draws the table for pupil `record` of the roster and waits for a key or a
+// click. Exercise program: ui.flavour exercise. Pupil program: its variant, where
+// Escape restarts eleve_lv.
+void results_table(Ui& ui, std::string_view roster_name, int record);
+
+}  // namespace lv

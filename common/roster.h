@@ -1,0 +1,98 @@
+// The class roster classes/<class>.LVE: 433-byte records, pupils in records 1-39,
+// the count in record 40, the version "1996" in record 41.
+//
+// Every change rewrites the whole file beside the old one and replaces it
+// atomically, under a lock on a separate lock file, so that a crash leaves the
+// roster wholly old or wholly new and two computers never lose each other's
+// updates.
+#pragma once
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/program.h"
+
+namespace lv {
+
+inline constexpr int kRecordSize = 433;
+inline constexpr int kMaxPupils = 39;
+inline constexpr int kCountRecord = 40;
+inline constexpr int kVersionRecord = 41;
+inline constexpr int kRosterSize = kRecordSize * kVersionRecord;  // 17,753 bytes
+inline constexpr int kScoredActivities = 11;
+inline constexpr int kMarkBlocks = 10;
+inline constexpr int kBlockSize = 40;
+
+struct PupilRecord {
+  std::string surname;     // CP850, trailing blanks removed
+  std::string first_name;  // CP850, trailing blanks removed
+  int counter = 0;         // exercise counter, at most 999
+  std::string marks = std::string(400, ' ');  // ten 40-byte mark blocks
+  bool operator==(const PupilRecord&) const = default;
+};
+
+// One pupil of a loaded class, with its record number (from 1).
+struct Pupil {
+  int record = 0;
+  std::string surname;
+  std::string first_name;
+  int counter = 0;
+};
+
+// Record fields as bytes.
+std::string encode_record(const PupilRecord& p);
+PupilRecord decode_record(std::string_view record433);
+// Cell k (1..11) of text t (1..10): two characters, "  " for no mark.
+std::string mark_cell(const PupilRecord& p, int text, int k);
+bool text_read(const PupilRecord& p, int text);  // "O" at position 40 of the block
+
+// A whole roster file in memory: the 39 pupil records and the count.
+struct Roster {
+  std::array<PupilRecord, kMaxPupils> records{};
+  int count = 0;
+};
+std::string encode_roster(const Roster& r);  // 17,753 bytes, version record "1996"
+// Why a file cannot be read as a current roster.
+enum class RosterState { current, previous_layout, damaged };
+RosterState roster_state(std::string_view bytes);
+// A current roster's bytes (RunError 62 when damaged: count above 39, too short).
+Roster decode_roster(std::string_view bytes);
+// The previous layout (232-byte records, 2-byte counters, 20-byte blocks) made
+// current; an empty file gives an empty class. Damaged input: RunError 62.
+Roster upgrade_previous_layout(std::string_view old_bytes);
+bool fits_previous_layout(std::string_view bytes);
+
+// Operations on classes/<roster_name> of the data directory.
+std::filesystem::path roster_path(Platform& pf, std::string_view roster_name);
+// Current, previous layout (to convert), or damaged; a missing file reads as empty.
+RosterState check_roster(Platform& pf, std::string_view roster_name);
+Roster read_roster(Platform& pf, std::string_view roster_name);
+std::vector<Pupil> load_pupils(const Roster& r);
+// Applies `change` to the roster under the lock and replaces the file atomically.
+void update_roster(Platform& pf, std::string_view roster_name,
+                   const std::function<void(Roster&)>& change);
+void write_roster(Platform& pf, std::string_view roster_name, const Roster& r);
+
+// The roster operations, each one locked and atomic.
+void add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
+               std::string_view first_name);
+void rename_pupil(Platform& pf, std::string_view roster_name, int record,
+                  std::string_view surname, std::string_view first_name);
+void delete_pupil(Platform& pf, std::string_view roster_name, int record);
+void reset_names_and_marks(Platform& pf, std::string_view roster_name);
+void reset_marks_only(Platform& pf, std::string_view roster_name);
+PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record);
+
+// Records a mark (k = 1..11, mark 0..10) or the read marker (k = 0) for text t.
+// The record must still hold the expected names (records shift when another
+// computer deletes or imports pupils): otherwise nothing is written and the
+// result is false.
+bool record_mark(Platform& pf, std::string_view roster_name, int record,
+                 std::string_view surname, std::string_view first_name, int text, int k,
+                 int mark);
+
+}  // namespace lv

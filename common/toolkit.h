@@ -1,0 +1,86 @@
+// The screen, keyboard and mouse routines every screen is built from.
+//
+// Durations: a wait argument v lasts 2 * v seconds of the clock (the DOS
+// routines counted half-seconds); such arguments are named `v`, real seconds
+// end in `_s`.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ui.h"
+#include "platform/console.h"
+
+namespace lv {
+
+// Fixed strings (CP850): the Enter symbol (17, 196, 217) and the arrow legends.
+const std::string& enter_symbol();
+// 24, " ", 25, " puis ", Enter symbol.
+const std::string& vertical_arrow_legend();
+// 24, " ", 25, " ", 27, " ", 26, " puis ", Enter symbol.
+const std::string& four_arrow_legend();
+
+// --- Screen routines ---
+
+// Column where a centred text of `length` starts: INT(41 - length / 2).
+int centred_column(std::size_t length);
+// Colour c, the text centred on the row, a line end, then foreground white.
+void centred_message(Ui& ui, int row, int colour, std::string_view text);
+// Filled box with half-block edges and a black shadow, drawn on blue: covers rows
+// r..r+h and columns c..c+w+2, its inside columns c..c+w+1.
+void shadow_box(Ui& ui, int row, int col, int width, int height, int colour);
+// Clears the screen and shows ui.activity_title in capitals in the title bar
+// (exercise program); the pupil program passes its title (its own variant).
+void title_frame(Ui& ui);
+void title_frame(Ui& ui, std::string_view title);
+// Lays words out in lines from row r with margin m and frames them in grey.
+void text_panel(Ui& ui, const std::vector<std::string>& words, int row, int margin);
+// Shows a - b + 1 at the right end of row 21.
+void corner_counter(Ui& ui, int a, int b);
+// Blanks the message row (keeping the background in activities 5 and 9).
+void clear_row23(Ui& ui);
+void digits_warning(Ui& ui);   // "Des chiffres !"
+void letters_warning(Ui& ui);  // "Des lettres !"
+void error_flash_at_cursor(Ui& ui);
+void error_flash_row23(Ui& ui);
+void exact_flash_at_cursor(Ui& ui);
+void exact_flash_row23(Ui& ui);
+// Brown box addressed to the pupil, then the Enter-key prompt. Raises n when a
+// pupil is named, turns l1 to small letters then, and empties the three lines.
+void summary_box(Ui& ui, int& n, std::string& l1, std::string& l2, std::string& l3);
+
+// --- Waits and prompts ---
+
+// Waits 2v seconds; nothing cuts it short. Doubles the caller's v, as it always did.
+void pause(Ui& ui, double& v);
+// The same for a constant argument.
+void pause_for(Ui& ui, double v);
+// Up to 2v seconds; a key (consumed) or a click (after a pause of 0.2) ends it.
+void timed_wait(Ui& ui, double v);
+// Empties the buffer and waits for a key; the mouse is not looked at.
+Key key_wait(Ui& ui);
+// Empties the buffer and waits for a key or a click (13 after a pause of 0.5).
+int key_or_click_wait(Ui& ui);
+// The Enter symbol on row 23; any key or click; Escape opens the quit prompt
+// when quit_allowed.
+void enter_prompt(Ui& ui, int background, bool quit_allowed);
+// "[Echap] = fin ... = paragraphe suivant" on row 23, then a key wait.
+int paragraph_prompt(Ui& ui);
+// "[O]ui ou [N]on ?" at the cursor. Returns 'O', 'N', 27 or 13 (the pupil
+// program's variant: only 'O', 'N' and 27).
+int yes_no_prompt(Ui& ui);
+// "Quitter" on row 23; "O" restarts ui.self_program, anything else restores row
+// 23 and returns.
+void quit_prompt(Ui& ui, int restore_colour);
+// A list of items to choose from with the arrows, Enter or a click. Returns the
+// item number from 1 (the pupil program's variant returns 0 on Escape).
+int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
+                bool box, int legend_row, int legend_col);
+// One-line entry at the cursor of at most max_len characters with codes lo..hi.
+// Returns the text trimmed and in capitals; "*" at once in activities 3, 5 and 11.
+std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi);
+// Shows elapsed whole seconds in a small red box until Enter, space, a click or
+// the limit; returns them.
+double reading_timer(Ui& ui, int row, int col, int limit_s);
+
+}  // namespace lv

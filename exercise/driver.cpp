@@ -1,0 +1,7 @@
+#include "exercise/driver.h"
+
+namespace lv {
+
+void activ_lv_main(Platform& /*pf*/) {}
+
+}  // namespace lv

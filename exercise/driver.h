@@ -1,0 +1,9 @@
+// The exercise program activ_lv: start-up, activity menu, dispatch.
+#pragma once
+#include "platform/program.h"
+
+namespace lv {
+
+void activ_lv_main(Platform& pf);
+
+}  // namespace lv

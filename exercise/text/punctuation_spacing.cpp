@@ -1,0 +1,1 @@
+#include "exercise/text/punctuation_spacing.h"

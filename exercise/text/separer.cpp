@@ -1,0 +1,8 @@
+#include "exercise/activities.h"
+
+namespace lv {
+
+// Not built yet: returns to the menu at once.
+void separer(ExerciseState& /*st*/) {}
+
+}  // namespace lv

@@ -1,0 +1,1 @@
+#include "exercise/text/word_list.h"

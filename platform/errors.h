@@ -1,0 +1,31 @@
+// The two exceptions of the suite: a run-time error, which a program's error
+// screen catches, and the start of another program by name.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace lv {
+
+// BASIC run-time error numbers used by the error screens.
+namespace err {
+constexpr int kDeviceFault = 25, kOutOfPaper = 27, kFileNotFound = 53, kDeviceIo = 57,
+              kFileExists = 58, kDiskFull = 61, kInputPastEnd = 62, kBadFileName = 64,
+              kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71,
+              kDiskMedia = 72, kPathAccess = 75, kPathNotFound = 76;
+}  // namespace err
+
+struct RunError : std::runtime_error {
+  RunError(int code, const std::string& detail);
+  int code;
+};
+
+// Thrown to end the running program and start the named one from its beginning.
+// Never derived from std::exception, so that no error handler can catch it.
+struct StartProgram {
+  std::string name;
+};
+
+// Maps an errno value to the BASIC error number that names it best.
+int basic_error_from_errno(int errnum);
+
+}  // namespace lv

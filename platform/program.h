@@ -1,0 +1,42 @@
+// Starting a program by name. The five programs of the suite run in one process:
+// a start by name unwinds the running program (StartProgram) and the runner calls
+// the named program's entry afresh, keeping the terminal open.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/errors.h"
+
+namespace lv {
+
+// Where a program runs: its console and its directories.
+struct Platform {
+  Console& con;
+  std::filesystem::path data_dir;  // the current directory of the DOS programs
+  std::filesystem::path drive_a;   // directory standing for drive A:
+  std::filesystem::path bin_dir;   // where the five executables are; empty: not checked
+  std::vector<std::string> started;  // every program started so far, in order
+  uint32_t seed_override = 0;        // non-zero: the seed of every program run (tests)
+};
+
+using ProgramEntry = std::function<void(Platform&)>;
+using ProgramTable = std::map<std::string, ProgramEntry>;
+
+// The five names a program may start.
+bool is_program_name(const std::string& name);
+
+// Ends the running program and starts the named one. An unknown name, or a
+// program missing from the executables' directory, is run-time error 53.
+[[noreturn]] void start_program(Platform& pf, const std::string& name);
+
+// Runs `first`, then every program it starts, until one ends normally.
+void run_suite(Platform& pf, const ProgramTable& table, const std::string& first);
+
+// The seed of a new program run: seconds since midnight, unless a test fixed it.
+uint32_t run_seed(Platform& pf);
+
+}  // namespace lv

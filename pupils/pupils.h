@@ -1,0 +1,9 @@
+// The pupil program eleve_lv.
+#pragma once
+#include "platform/program.h"
+
+namespace lv {
+
+void eleve_lv_main(Platform& pf);
+
+}  // namespace lv

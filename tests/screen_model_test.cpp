@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "platform/basic_format.h"
+#include "platform/cp850.h"
+#include "platform/screen.h"
+
+namespace lv {
+namespace {
+
+TEST(ScreenModel, PrintingIntoColumn80WrapsAtOnceAndSwallowsTheNextLineEnd) {
+  Screen s;
+  screen_locate(s, 5, 79);
+  screen_print(s, "ab");
+  EXPECT_EQ(s.row, 6);
+  EXPECT_EQ(s.col, 1);
+  screen_newline(s);
+  EXPECT_EQ(s.row, 6) << "a line end right after a wrap adds no empty row";
+  screen_newline(s);
+  EXPECT_EQ(s.row, 7);
+}
+
+TEST(ScreenModel, LineEndOnTheWindowsLastRowScrollsOnlyTheWindow) {
+  Screen s;
+  screen_view_print(s, 8, 14);
+  screen_locate(s, 8, 1);
+  screen_print(s, "top");
+  screen_locate(s, 14, 1);
+  screen_print(s, "bottom");
+  cell_at(s, 15, 1).ch = 'X';
+  screen_newline(s);
+  EXPECT_EQ(s.row, 14);
+  EXPECT_EQ(screen_row_bytes(s, 13).substr(0, 6), "bottom");
+  EXPECT_EQ(screen_row_bytes(s, 14).substr(0, 6), "      ");
+  EXPECT_EQ(cell_at(s, 15, 1).ch, 'X') << "rows below the window stay";
+  EXPECT_EQ(screen_row_bytes(s, 7).substr(0, 3), "   ");
+}
+
+TEST(ScreenModel, WrapOnTheLastWindowRowScrolls) {
+  Screen s;
+  screen_locate(s, 24, 80);
+  screen_print(s, "z");
+  EXPECT_EQ(s.row, 24);
+  EXPECT_EQ(cell_at(s, 23, 80).ch, 'z');
+}
+
+TEST(ScreenModel, Row25NeverScrolls) {
+  Screen s;
+  screen_locate(s, 1, 1);
+  screen_print(s, "keep");
+  screen_locate(s, 25, 75);
+  screen_print(s, "abcdef");
+  screen_newline(s);
+  EXPECT_EQ(screen_row_bytes(s, 1).substr(0, 4), "keep");
+  EXPECT_EQ(s.row, 25);
+}
+
+TEST(ScreenModel, ClsClearsTheWindowInTheBackground) {
+  Screen s;
+  screen_color(s, 15, 1);
+  screen_view_print(s, 3, 20);
+  screen_cls(s);
+  EXPECT_EQ(cell_at(s, 3, 1).attr, 0x1F);
+  EXPECT_EQ(cell_at(s, 2, 1).attr, 0x07);
+  EXPECT_EQ(s.row, 3);
+}
+
+TEST(Cp850, RoundTripsEveryCode) {
+  for (int b = 1; b < 256; ++b) {
+    if (b == 20 || b == 21) continue;  // ¶ and § also stand at 244 and 245
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(cp850::from_utf8(cp850::to_utf8(one)), one) << "code " << b;
+  }
+  EXPECT_EQ(cp850::from_utf8("é"), std::string(1, static_cast<char>(130)));
+  EXPECT_EQ(cp850::to_utf8(std::string(1, static_cast<char>(4))), "♦");
+  EXPECT_EQ(cp850::to_utf8(std::string(1, static_cast<char>(21))), "§");
+  EXPECT_EQ(cp850::from_utf8("§"), std::string(1, static_cast<char>(245)));
+}
+
+TEST(BasicFormat, NumbersPrintAsBasicDoes) {
+  const struct {
+    double v;
+    const char* printed;
+  } cases[] = {{9, " 9"}, {80, " 80"}, {-3, "-3"}, {0.5, " .5"}, {7.6, " 7.6"},
+               {0, " 0"}, {7200, " 7200"}, {0.05, " .05"}, {1234567, " 1234567"}};
+  for (const auto& c : cases) EXPECT_EQ(basic_number(c.v), c.printed) << c.v;
+  EXPECT_EQ(basic_number_bare(12), "12");
+}
+
+}  // namespace
+}  // namespace lv

@@ -1,0 +1,52 @@
+// A scripted console with a temporary data directory, for tests.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/ui.h"
+#include "platform/console.h"
+#include "platform/program.h"
+#include "platform/random.h"
+#include "platform/scripted_backend.h"
+
+namespace lv::test {
+
+// A fresh temporary directory, removed at the end of the test.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path path;
+};
+
+struct Rig {
+  Rig();
+  ScriptedBackend sb;
+  Console con{sb};
+  TempDir dir;
+  Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
+  Random rnd{4242};
+  Ui ui{pf, con, rnd};
+
+  // Row r of the screen as UTF-8 (80 characters), and the whole screen.
+  std::string row(int r) const;
+  std::string screen() const;
+  // Text from (row, col) of the given length, UTF-8.
+  std::string text_at(int r, int c, int length) const;
+  int fg_at(int r, int c) const { return con.attr_at(r, c) & 15; }
+  int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
+  // Column of the first occurrence of `utf8` on row r, or 0.
+  int find_on_row(int r, std::string_view utf8) const;
+
+  // Files of the data directory: path relative to it, CP850 bytes.
+  void write(const std::string& rel, std::string_view bytes) const;
+  std::string read(const std::string& rel) const;
+};
+
+// The suite's programs run on the rig until one ends or the script runs out.
+// Returns the names of the programs started, in order.
+std::vector<std::string> run_programs(Rig& rig, const std::string& first);
+
+}  // namespace lv::test

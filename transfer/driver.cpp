@@ -1,0 +1,7 @@
+#include "transfer/transfer.h"
+
+namespace lv {
+
+void copie_lv_main(Platform& pf) { start_program(pf, "menu"); }
+
+}  // namespace lv
