@@ -476,8 +476,10 @@ bool TerminalBackend::Impl::read_input(double deadline_s) {
     int timeout_ms = -1;
     if (deadline_s >= 0) {
       const double left_s = deadline_s - clock_s(CLOCK_MONOTONIC);
-      // Rounded up, so that a wait never ends before its deadline.
-      timeout_ms = left_s <= 0 ? 0 : static_cast<int>(std::min(std::ceil(left_s * 1000.0), 1e9));
+      // Whole milliseconds rounded down, then the last fraction rounded up: the
+      // wait ends just after its deadline, never before.
+      const double left_ms = std::min(left_s * 1000.0, 1e9);
+      timeout_ms = left_s <= 0 ? 0 : left_ms >= 1 ? static_cast<int>(std::floor(left_ms)) : 1;
     }
     wtimeout(stdscr, timeout_ms);
     wint_t ch = 0;
