@@ -200,6 +200,9 @@ void TerminalBackend::Impl::init_colours() {
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS > 128) {
       colours = ColourMode::sixteen;
+      // Every cell has a pair of its own; pair 0 left as the terminal's default
+      // colours spares a colour change each time curses resets attributes.
+      use_default_colors();
     } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
       colours = ColourMode::eight;
     }
