@@ -12,10 +12,8 @@ if [ ! -x "$BIN_DIR/term_echo" ]; then
   exit 0
 fi
 
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-e2e_start "$work" "$BIN_DIR/term_echo"
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
+e2e_make_work
+e2e_start "$E2E_WORK" "$BIN_DIR/term_echo"
 
 # --- Glyphs: accented letters, IBM glyphs 1-31, box drawing, bottom-right cell.
 e2e_wait_row 1 "Sonde du terminal : Séparer Repérer ÉÈçà"
