@@ -43,6 +43,22 @@ done <<'EOF'
 10 69 93;47 yellow-on-grey
 EOF
 
+# --- The text cursor: hidden at first, shown where the program put it.
+[ "$(e2e_pane cursor_flag)" = 0 ] || e2e_fail "the text cursor is shown at start"
+e2e_keys C-v
+end=$(($(e2e_ms) + 2000))
+until [ "$(e2e_pane cursor_flag)" = 1 ]; do
+  (($(e2e_ms) < end)) || e2e_fail "the text cursor never came on"
+  sleep 0.02
+done
+[ "$(e2e_pane cursor_x),$(e2e_pane cursor_y)" = "9,19" ] ||
+  e2e_fail "text cursor at $(e2e_pane cursor_x),$(e2e_pane cursor_y), want row 20, column 10"
+e2e_keys C-v
+until [ "$(e2e_pane cursor_flag)" = 0 ]; do
+  (($(e2e_ms) < end)) || e2e_fail "the text cursor never went off"
+  sleep 0.02
+done
+
 # --- Keys: every mapped key gives its code, one event each.
 count=0
 expect_event() {  # expect_event WHAT TMUX-KEYS...
