@@ -1,9 +1,8 @@
 // One program of the suite, started on the terminal in the current directory.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "platform/terminal_backend.h"
 #include "suite/programs.h"
@@ -16,20 +15,38 @@ std::filesystem::path own_directory() {
   return ec ? std::filesystem::path{} : exe.parent_path();
 }
 
+std::filesystem::path drive_a_directory() {
+  const char* drive = std::getenv("LIVRALO_DRIVE_A");
+  return drive != nullptr && *drive != '\0' ? std::filesystem::path(drive)
+                                            : std::filesystem::path("/media/floppy");
+}
+
+// Runs the suite on the terminal; the terminal is given back before this returns
+// or throws, so that a message printed afterwards lands on the normal screen.
+void run_on_terminal(lv::TerminalBackend& backend) {
+  lv::Console con(backend);
+  lv::Platform pf{con, std::filesystem::current_path(), drive_a_directory(), own_directory(), {},
+                  0};
+  lv::run_suite(pf, lv::suite_programs(), LV_PROGRAM_NAME);
+}
+
 }  // namespace
 
 int main() {
+  std::unique_ptr<lv::TerminalBackend> backend;
   try {
-    auto backend = lv::TerminalBackend::open();
-    lv::Console con(*backend);
-    const char* drive = std::getenv("LIVRALO_DRIVE_A");
-    lv::Platform pf{con, std::filesystem::current_path(),
-                    drive ? std::filesystem::path(drive) : std::filesystem::path("/media/floppy"),
-                    own_directory(), {}, 0};
-    lv::run_suite(pf, lv::suite_programs(), LV_PROGRAM_NAME);
+    backend = lv::TerminalBackend::open();
   } catch (const std::exception& e) {
-    std::cerr << LV_PROGRAM_NAME << ": " << e.what() << "\n";
+    std::cerr << LV_PROGRAM_NAME << " : " << e.what() << "\n";
     return 1;
   }
+  try {
+    run_on_terminal(*backend);
+  } catch (const std::exception& e) {
+    backend.reset();
+    std::cerr << LV_PROGRAM_NAME << " : " << e.what() << "\n";
+    return 1;
+  }
+  backend.reset();
   return 0;
 }
