@@ -206,7 +206,6 @@ EntryEnd read_entry(Ui& ui, const EntryField& f, std::string& typed) {
       } else {
         letters_warning(ui);
       }
-      con.color(f.fg, f.bg);
       con.locate(row, col);
       return EntryEnd::typed;
     }
