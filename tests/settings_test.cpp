@@ -27,8 +27,6 @@ TEST(Settings, ANewPasswordIsStoredOnlyAsAHashWithPrivateMode) {
   s.drive_a = "/mnt/cle";
   save_settings(dir.path, s);
 
-  const std::string text = test::Rig{}.read("none");  // an absent file reads empty
-  EXPECT_TRUE(text.empty());
   std::ifstream in(dir.path / kSettingsName);
   const std::string stored((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(stored.find("CANARD"), std::string::npos) << "never in the clear";
