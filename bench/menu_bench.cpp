@@ -2,7 +2,7 @@
 // - start-up time, from the start of the program to the menu drawn (median);
 // - bytes sent to move the highlight by one item, against the fewest that
 //   could do it (changed cells, one cursor move per run, colour changes);
-// - bytes of a full redraw (after a resize), against the same minimum.
+// - bytes of a full redraw (after a resize).
 // Prints figures; asserts nothing.
 #include <unistd.h>
 
@@ -120,10 +120,9 @@ int main() {
   int changed = 0, runs = 0;
   const std::size_t full_min = lvbench::minimum_update_bytes(blank, p->snapshot(), &changed, &runs);
   std::printf(
-      "full redraw after a resize: %zu bytes, minimum from a blank screen %zu bytes "
-      "(%d cells) -> %.2fx; first start-up output %zu bytes\n",
-      redraw, full_min, changed, static_cast<double>(redraw) / static_cast<double>(full_min),
-      first_draw_bytes);
+      "full redraw after a resize: %zu bytes (writing the %d cells one by one would "
+      "take %zu); first start-up output %zu bytes\n",
+      redraw, changed, full_min, first_draw_bytes);
   p.reset();
   fs::remove_all(dir);
   return 0;
