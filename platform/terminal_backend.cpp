@@ -219,8 +219,14 @@ void TerminalBackend::Impl::init_colours() {
         break;
       }
       case ColourMode::eight:
-        // Pair 0 is grey on black already and cannot be changed.
+        // Pair 0 is grey on black and cannot be changed: grey on black takes
+        // it, and black on black the place grey on black would have had.
         look.pair = static_cast<short>(bg * 8 + (fg & 7));
+        if (look.pair == 7) {
+          look.pair = 0;
+        } else if (look.pair == 0) {
+          look.pair = 7;
+        }
         if (look.pair != 0)
           init_pair(look.pair, kVgaToAnsi[fg & 7], kVgaToAnsi[static_cast<std::size_t>(bg)]);
         if (fg & 8) look.attrs |= A_BOLD;

@@ -27,13 +27,13 @@ e2e_require_tmux() {
 }
 
 # e2e_start DIR COMMAND...: runs COMMAND in DIR, in an xterm-256color pane of
-# E2E_COLS x E2E_ROWS (80 x 25 unless set).
+# E2E_COLS x E2E_ROWS (80 x 25 unless set), TERM=$E2E_TERM (xterm-256color unless set).
 # The pane stays after the program ends, showing "EXIT=<status>" on its last line.
 e2e_start() {
   local dir="$1"
   shift
   local cmd
-  cmd="cd $(printf '%q' "$dir") && env TERM=xterm-256color LANG=C.UTF-8 LC_ALL= $(printf '%q ' "$@"); echo EXIT=\$? TTY=\$(stty -a | grep -qw -- -icanon && echo raw || echo sane); sleep 600"
+  cmd="cd $(printf '%q' "$dir") && env TERM=${E2E_TERM:-xterm-256color} LANG=C.UTF-8 LC_ALL= $(printf '%q ' "$@"); echo EXIT=\$? TTY=\$(stty -a | grep -qw -- -icanon && echo raw || echo sane); sleep 600"
   e2e_tmux new-session -d -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" "$cmd"
 }
 
@@ -107,24 +107,27 @@ e2e_expect_at() {
 }
 
 # e2e_sgr_at ROW COL: the colours tmux reports for that cell, as "FG;BG" SGR
-# numbers (39 and 49 for the defaults), e.g. "31;47" for red on grey.
+# numbers (39 and 49 for the defaults), e.g. "31;47" for red on grey; "1;"
+# comes first for a bold cell.
 e2e_sgr_at() {
   local row="$1" col="$2"
   local LC_ALL=C.UTF-8 line
   line=$(e2e_screen_colours | sed -n "${row}p")
-  local fg=39 bg=49 n=0 i=0 len=${#line}
+  local fg=39 bg=49 bold="" n=0 i=0 len=${#line}
   while ((i < len)); do
     if [ "${line:i:2}" = $'\e[' ]; then
       local rest="${line:i+2}"
       local codes="${rest%%m*}"
       i=$((i + 3 + ${#codes}))
-      [ -z "$codes" ] && { fg=39; bg=49; continue; }
+      [ -z "$codes" ] && { fg=39; bg=49; bold=""; continue; }
       local -a parts
       IFS=';' read -ra parts <<<"$codes"
       local k=0
       while ((k < ${#parts[@]})); do
         local v=$((10#${parts[k]:-0}))
-        if ((v == 0)); then fg=39; bg=49
+        if ((v == 0)); then fg=39; bg=49; bold=""
+        elif ((v == 1)); then bold="1;"
+        elif ((v == 22)); then bold=""
         elif ((v == 38 || v == 48)); then
           if [ "${parts[k+1]}" = 5 ]; then k=$((k + 2)); else k=$((k + 4)); fi
         elif (((v >= 30 && v <= 39) || (v >= 90 && v <= 97))); then fg=$v
@@ -135,13 +138,13 @@ e2e_sgr_at() {
     else
       n=$((n + 1))
       if ((n == col)); then
-        echo "$fg;$bg"
+        echo "$bold$fg;$bg"
         return 0
       fi
       i=$((i + 1))
     fi
   done
-  echo "$fg;$bg"
+  echo "$bold$fg;$bg"
 }
 
 # e2e_class_dir DIR: the data an exercise run needs: a hand-off file just
