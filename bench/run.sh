@@ -14,3 +14,9 @@ echo "== Activity menu on a pty: start-up time, bytes sent"
 "$bin/menu_bench"
 echo "== CPU while waiting at the menu (tmux)"
 bash bench/idle_cpu.sh "$bin"
+# Every other benchmark of the tree.
+for other in "$bin"/*_bench; do
+  case "$(basename "$other")" in pause_bench | menu_bench) continue ;; esac
+  echo "== $(basename "$other")"
+  "$other"
+done
