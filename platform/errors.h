@@ -9,9 +9,10 @@ namespace lv {
 // BASIC run-time error numbers used by the error screens.
 namespace err {
 constexpr int kDeviceFault = 25, kOutOfPaper = 27, kFileNotFound = 53, kDeviceIo = 57,
-              kFileExists = 58, kDiskFull = 61, kInputPastEnd = 62, kBadRecordNumber = 63,
-              kBadFileName = 64, kDeviceUnavailable = 68, kPermissionDenied = 70,
-              kDiskNotReady = 71, kDiskMedia = 72, kPathAccess = 75, kPathNotFound = 76;
+              kFileExists = 58, kDiskFull = 61, kInputPastEnd = 62, kBadFileName = 64,
+              kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71,
+              kDiskMedia = 72, kPathAccess = 75, kPathNotFound = 76;
+constexpr int kBadRecordNumber = 63;  // a record that no longer holds the expected pupil
 }  // namespace err
 
 struct RunError : std::runtime_error {
