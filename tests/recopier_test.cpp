@@ -263,10 +263,9 @@ TEST(Recopier, AParagraphBeyondSixLinesIsCutAfterTheSixth) {
   for (int i = 0; i < 16 * 6; ++i) keys += "abcd ";
   keys.pop_back();  // any key would answer the Enter prompt
   type_copy(copy.sb, keys);
-  copy.sb.key(keys::kEnter);
-  recopier(copy.st);
-  EXPECT_EQ(copy.st.mark, 10);
-  EXPECT_EQ(copy.sb.remaining(), 0u);
+  EXPECT_THROW(recopier(copy.st), ScriptExhausted);  // at the Enter prompt
+  EXPECT_EQ(copy.text_at(23, 39, 3), "◄─┘");
+  EXPECT_EQ(copy.con.beeps, 0);
   EXPECT_EQ(copy.text_at(10, 1, 5), "abcd ");
   EXPECT_EQ(copy.text_at(11, 1, 5), "_____");
   EXPECT_EQ(copy.text_at(19, 76, 4), "abcd");
@@ -277,9 +276,8 @@ TEST(Recopier, AWordLongerThanALineEndsTheCopy) {
   Copy cut({"Le " + std::string(81, 'a') + " fin. "});
   choose_mode(cut.sb, 2);
   type_copy(cut.sb, "Le");
-  cut.sb.key(keys::kEnter);
-  recopier(cut.st);
-  EXPECT_EQ(cut.st.mark, 10);
+  EXPECT_THROW(recopier(cut.st), ScriptExhausted);  // at the Enter prompt
+  EXPECT_EQ(cut.text_at(23, 39, 3), "◄─┘");
   EXPECT_EQ(cut.text_at(5, 1, 4), "Le  ");
   EXPECT_EQ(cut.bg_at(16, 1), 1);
 
