@@ -68,7 +68,7 @@ int main() {
     con.locate(12, 1);
     con.print(describe(*e) + std::string(30, ' '));
     con.locate(13, 1);
-    con.print("events " + std::to_string(count) + "   ");
+    con.print("[events " + std::to_string(count) + "]   ");
     con.color(7, 0);
   }
   return 0;

@@ -58,38 +58,15 @@ char char_of(uint8_t b) {
   return static_cast<char>(b);
 }
 
-bool is_final_mark(char c) {
-  switch (c) {
-    case '!':
-    case '"':
-    case '\'':
-    case ')':
-    case ',':
-    case '-':
-    case '.':
-    case ':':
-    case ';':
-    case '?':
-      return true;
-    default:
-      return false;
-  }
-}
+// Marks stripped from the end and from the start of a word.
+constexpr std::string_view kFinalMarks = "!\"')-,.:;?";
+constexpr std::string_view kLeadingMarks = "\"'(,-.:;";
 
+bool is_final_mark(char c) {
+  return kFinalMarks.find(c) != std::string_view::npos;
+}
 bool is_leading_mark(char c) {
-  switch (c) {
-    case '"':
-    case '\'':
-    case '(':
-    case ',':
-    case '-':
-    case '.':
-    case ':':
-    case ';':
-      return true;
-    default:
-      return false;
-  }
+  return kLeadingMarks.find(c) != std::string_view::npos;
 }
 
 // One stripping pass; false when the word has one character and stripping stops.

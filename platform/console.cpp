@@ -43,6 +43,10 @@ std::optional<Event> Console::wait_event(double deadline_s) {
     }
     if (!e) return std::nullopt;
     if (e->is_click() && !mouse_present) continue;
+    if (e->is_click()) {
+      last_click = e->click;
+      press_unreported = true;
+    }
     return adjust(*e);
   }
 }
@@ -54,6 +58,7 @@ void Console::idle_until(double deadline_s) {
 
 void Console::discard_clicks() {
   std::erase_if(pending_, [](const Event& e) { return e.is_click(); });
+  press_unreported = false;
 }
 
 void Console::set_locks(bool caps, bool num) {

@@ -115,6 +115,10 @@ class Console {
   bool mouse_probed = false;
   bool mouse_present = false;
   bool pointer_shown = false;
+  // The last click handed out by wait_event, and whether the mouse position
+  // service has yet to report its press (it reports each press once).
+  Click last_click{};
+  bool press_unreported = false;
   void discard_clicks();
 
   // Lock keys. Where the real state cannot be set (a terminal emulator), Caps

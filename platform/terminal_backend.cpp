@@ -117,8 +117,24 @@ constexpr std::array<ExtendedKey, 11> kExtendedKeys = {{
     {KEY_BTAB, keys::kShiftTab},
 }};
 
+struct KeySequence {
+  const char* seq;
+  int key;
+};
+constexpr std::array<KeySequence, 8> kHomeEndSequences = {{
+    {"\033[1~", KEY_HOME},
+    {"\033[4~", KEY_END},
+    {"\033[7~", KEY_HOME},
+    {"\033[8~", KEY_END},
+    {"\033[H", KEY_HOME},
+    {"\033[F", KEY_END},
+    {"\033OH", KEY_HOME},
+    {"\033OF", KEY_END},
+}};
+
 constexpr const char* kTooSmallMessage =
     "Agrandissez la fenêtre : 80 colonnes sur 25 lignes au moins.";
+
 constexpr const char* kTooSmallMessageAscii =
     "Agrandissez la fenetre : 80 colonnes sur 25 lignes au moins.";
 
@@ -524,6 +540,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   keypad(stdscr, TRUE);
   set_escdelay(25);
   define_key("\033[Z", KEY_BTAB);
+  // Home and End as other terminals send them (tmux, screen, the Linux console,
+  // rxvt), whatever TERM says.
+  for (const auto& [seq, key] : kHomeEndSequences) define_key(seq, key);
   mouseinterval(0);
   const mmask_t mask =
       mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED, nullptr);

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The terminal backend in a real terminal (tmux), through the probe program:
+# glyphs, colours, every mapped key, clicks, the resize guard, and the terminal
+# given back after a signal.
+# Usage: terminal_probe.sh BIN_DIR SOURCE_DIR
+set -uo pipefail
+BIN_DIR=$(cd "$1" && pwd)
+source "$(dirname "$0")/tmux_helpers.bash"
+e2e_require_tmux
+if [ ! -x "$BIN_DIR/term_echo" ]; then
+  echo "skipped: the probe program term_echo was not built (benchmarks off)"
+  exit 0
+fi
+
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+e2e_start "$work" "$BIN_DIR/term_echo"
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+
+# --- Glyphs: accented letters, IBM glyphs 1-31, box drawing, bottom-right cell.
+e2e_wait_row 1 "Sonde du terminal : Séparer Repérer ÉÈçà"
+e2e_expect_at 3 1 " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !"
+e2e_expect_at 4 64 "⌂"
+e2e_expect_at 5 1 "ÇüéâäàåçêëèïîìÄÅÉ"
+e2e_expect_at 5 49 "░▒▓│┤"
+e2e_expect_at 6 1 "└┴┬├─┼"
+e2e_expect_at 25 1 "$(printf '=%.0s' {1..80})"
+[ "$(e2e_pane mouse_sgr_flag)" = 1 ] || e2e_fail "the program did not ask for SGR mouse reports"
+
+# --- Colours: VGA numbers shown as ANSI ones (blue 1 -> 34/44, red 4 -> 31/41),
+# bright foregrounds as 90-97. Row 7 holds backgrounds 0 and 1, row 8 2 and 3...
+while read -r row col want what; do
+  got=$(e2e_sgr_at "$row" "$col")
+  [ "$got" = "$want" ] || e2e_fail "colour of $what at $row,$col: want $want, got $got"
+done <<'EOF'
+7 3 34;49 blue-on-black
+7 9 31;49 red-on-black
+7 19 94;49 light-blue-on-black
+7 31 97;49 white-on-black
+7 41 30;44 black-on-blue
+8 1 30;42 black-on-green
+9 3 34;41 blue-on-red
+9 43 34;45 blue-on-magenta
+10 69 93;47 yellow-on-grey
+EOF
+
+# --- Keys: every mapped key gives its code, one event each.
+count=0
+expect_event() {  # expect_event WHAT TMUX-KEYS...
+  local want="$1"
+  shift
+  e2e_keys "$@"
+  count=$((count + 1))
+  e2e_wait_row 13 "events $count]" 3
+  local got
+  got=$(e2e_row 12 | sed 's/ *$//')
+  [ "$got" = "$want" ] || e2e_fail "keys $*: want \"$want\", got \"$got\""
+}
+while IFS='|' read -r want keys; do
+  # shellcheck disable=SC2086
+  expect_event "$want" $keys
+done <<'EOF'
+key 72 ext|Up
+key 80 ext|Down
+key 75 ext|Left
+key 77 ext|Right
+key 71 ext|Home
+key 79 ext|End
+key 73 ext|PPage
+key 81 ext|NPage
+key 82 ext|IC
+key 83 ext|DC
+key 15 ext|BTab
+key 13|Enter
+key 8|BSpace
+key 8|C-h
+key 9|Tab
+key 3|C-c
+key 72|H
+key 97|a
+key 32|Space
+EOF
+
+# UTF-8 typed text arrives as CP850; a character CP850 lacks is dropped.
+expect_event "key 130" -l "é"
+expect_event "key 135" -l "ç"
+expect_event "key 245" -l "§"
+expect_event "key 122" -l "€z"
+
+# Escape acts at once, not after the terminal's usual second.
+t0=$(e2e_ms)
+expect_event "key 27" Escape
+elapsed=$(($(e2e_ms) - t0))
+((elapsed < 400)) || e2e_fail "Escape took ${elapsed} ms to arrive"
+
+# --- Clicks: a press and its release in one read give exactly one click.
+count=$((count + 1))
+e2e_click 9 26
+e2e_wait_row 13 "events $count]" 3
+[ "$(e2e_row 12 | sed 's/ *$//')" = "click 9 26" ] || e2e_fail "click at 9,26"
+count=$((count + 1))
+e2e_click 25 80
+e2e_wait_row 13 "events $count]" 3
+[ "$(e2e_row 12 | sed 's/ *$//')" = "click 25 80" ] || e2e_fail "click at 25,80"
+# A press alone, then its release later: still one click.
+count=$((count + 1))
+e2e_tmux send-keys -l $'\e[<0;40;2M'
+e2e_wait_row 13 "events $count]" 3
+e2e_tmux send-keys -l $'\e[<0;40;2m'
+expect_event "key 120" -l "x"
+
+# --- Resize: a small window gets the message, keys typed meanwhile are dropped,
+# and everything comes back when it is big enough again.
+e2e_tmux resize-window -x 60 -y 20
+e2e_wait_screen "Agrandissez la fenêtre : 80 colonnes sur 25 lignes" 3
+e2e_text "q"
+sleep 0.2
+e2e_tmux resize-window -x 80 -y 25
+e2e_wait_row 1 "Sonde du terminal" 3
+e2e_expect_at 25 1 "$(printf '=%.0s' {1..80})"
+e2e_expect_at 5 49 "░▒▓│┤"
+e2e_row 13 | grep -qF "events $count]" || e2e_fail "a key typed during the resize message got through"
+expect_event "key 121" -l "y"
+
+# --- Signals: the terminal is given back (normal screen, cooked mode, mouse off).
+kill -TERM "$(e2e_pid)"
+e2e_wait_screen "EXIT=143 TTY=sane" 3
+[ "$(e2e_pane alternate_on)" = 0 ] || e2e_fail "still on the alternate screen after SIGTERM"
+[ "$(e2e_pane mouse_any_flag)" = 0 ] || e2e_fail "mouse reports still on after SIGTERM"
+[ "$(e2e_pane cursor_flag)" = 1 ] || e2e_fail "cursor still hidden after SIGTERM"
+echo "terminal probe: all checks passed"
