@@ -1,6 +1,7 @@
 // A probe of the terminal backend: shows every glyph and colour, then echoes
 // each input event on row 12 ("key 72 ext", "click 9 26") and counts them on
-// row 13. Ctrl+Q ends it. Used by the end-to-end tests and the benchmarks.
+// row 13. Ctrl+V shows or hides the text cursor; Ctrl+Q ends it. Used by the end-to-end tests and
+// the benchmarks.
 #include <iostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr uint16_t kCtrlQ = 17;
+constexpr uint16_t kCtrlV = 22;  // shows or hides the text cursor at row 20, column 10
 
 void draw_probe(lv::Console& con) {
   using namespace lv;
@@ -63,6 +65,12 @@ int main() {
     auto e = con.wait_event(-1);
     if (!e) continue;
     if (e->is_key() && !e->key.extended && e->key.code == kCtrlQ) break;
+    if (e->is_key() && !e->key.extended && e->key.code == kCtrlV) {
+      con.show_cursor(!con.screen().cursor_visible);
+      con.cursor_shape(0, 7);
+      con.locate(20, 10);
+      continue;
+    }
     ++count;
     con.color(14, 0);
     con.locate(12, 1);

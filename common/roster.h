@@ -28,9 +28,9 @@ inline constexpr int kMarkBlocks = 10;
 inline constexpr int kBlockSize = 40;
 
 struct PupilRecord {
-  std::string surname;     // CP850, trailing blanks removed
-  std::string first_name;  // CP850, trailing blanks removed
-  int counter = 0;         // exercise counter, at most 999
+  std::string surname;                        // CP850, trailing blanks removed
+  std::string first_name;                     // CP850, trailing blanks removed
+  int counter = 0;                            // exercise counter, at most 999
   std::string marks = std::string(400, ' ');  // ten 40-byte mark blocks
   bool operator==(const PupilRecord&) const = default;
 };
@@ -49,6 +49,11 @@ PupilRecord decode_record(std::string_view record433);
 // Cell k (1..11) of text t (1..10): two characters, "  " for no mark.
 std::string mark_cell(const PupilRecord& p, int text, int k);
 bool text_read(const PupilRecord& p, int text);  // "O" at position 40 of the block
+// A cell's mark read with VAL, or nothing for two blanks ("00" is a mark of 0).
+std::optional<int> mark_value(std::string_view cell);
+// Puts the mark (0..10, two digits) into cell k (1..11) of text t, or the read
+// marker for k = 0. Arguments out of range change nothing and return false.
+bool set_mark(PupilRecord& p, int text, int k, int mark);
 
 // A whole roster file in memory: the 39 pupil records and the count.
 struct Roster {
@@ -65,6 +70,10 @@ Roster decode_roster(std::string_view bytes);
 // current; an empty file gives an empty class. Damaged input: RunError 62.
 Roster upgrade_previous_layout(std::string_view old_bytes);
 bool fits_previous_layout(std::string_view bytes);
+// A blank pupil record: names blank, counter 0, marks blank.
+inline PupilRecord blank_pupil() {
+  return PupilRecord{};
+}
 
 // Operations on classes/<roster_name> of the data directory.
 std::filesystem::path roster_path(Platform& pf, std::string_view roster_name);
@@ -76,12 +85,17 @@ std::vector<Pupil> load_pupils(const Roster& r);
 void update_roster(Platform& pf, std::string_view roster_name,
                    const std::function<void(Roster&)>& change);
 void write_roster(Platform& pf, std::string_view roster_name, const Roster& r);
+// Converts a previous-layout (or missing or empty) roster to the current layout,
+// under the lock. True when it converted; false when the file was already current.
+// A damaged file is RunError 62 and is left as it was.
+bool upgrade_roster(Platform& pf, std::string_view roster_name);
 
 // The roster operations, each one locked and atomic.
-void add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
+// False, with nothing written, when the class already has 39 pupils.
+bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
                std::string_view first_name);
-void rename_pupil(Platform& pf, std::string_view roster_name, int record,
-                  std::string_view surname, std::string_view first_name);
+void rename_pupil(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
+                  std::string_view first_name);
 void delete_pupil(Platform& pf, std::string_view roster_name, int record);
 void reset_names_and_marks(Platform& pf, std::string_view roster_name);
 void reset_marks_only(Platform& pf, std::string_view roster_name);
@@ -91,8 +105,7 @@ PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record);
 // The record must still hold the expected names (records shift when another
 // computer deletes or imports pupils): otherwise nothing is written and the
 // result is false.
-bool record_mark(Platform& pf, std::string_view roster_name, int record,
-                 std::string_view surname, std::string_view first_name, int text, int k,
-                 int mark);
+bool record_mark(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
+                 std::string_view first_name, int text, int k, int mark);
 
 }  // namespace lv

@@ -200,6 +200,9 @@ void TerminalBackend::Impl::init_colours() {
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS > 128) {
       colours = ColourMode::sixteen;
+      // Every cell has a pair of its own; pair 0 left as the terminal's default
+      // colours spares a colour change each time curses resets attributes.
+      use_default_colors();
     } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
       colours = ColourMode::eight;
     }
@@ -216,8 +219,14 @@ void TerminalBackend::Impl::init_colours() {
         break;
       }
       case ColourMode::eight:
-        // Pair 0 is grey on black already and cannot be changed.
+        // Pair 0 is grey on black and cannot be changed: grey on black takes
+        // it, and black on black the place grey on black would have had.
         look.pair = static_cast<short>(bg * 8 + (fg & 7));
+        if (look.pair == 7) {
+          look.pair = 0;
+        } else if (look.pair == 0) {
+          look.pair = 7;
+        }
         if (look.pair != 0)
           init_pair(look.pair, kVgaToAnsi[fg & 7], kVgaToAnsi[static_cast<std::size_t>(bg)]);
         if (fg & 8) look.attrs |= A_BOLD;
@@ -476,8 +485,10 @@ bool TerminalBackend::Impl::read_input(double deadline_s) {
     int timeout_ms = -1;
     if (deadline_s >= 0) {
       const double left_s = deadline_s - clock_s(CLOCK_MONOTONIC);
-      // Rounded up, so that a wait never ends before its deadline.
-      timeout_ms = left_s <= 0 ? 0 : static_cast<int>(std::min(std::ceil(left_s * 1000.0), 1e9));
+      // Whole milliseconds rounded down, then the last fraction rounded up: the
+      // wait ends just after its deadline, never before.
+      const double left_ms = std::min(left_s * 1000.0, 1e9);
+      timeout_ms = left_s <= 0 ? 0 : left_ms >= 1 ? static_cast<int>(std::floor(left_ms)) : 1;
     }
     wtimeout(stdscr, timeout_ms);
     wint_t ch = 0;

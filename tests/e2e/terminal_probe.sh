@@ -12,10 +12,8 @@ if [ ! -x "$BIN_DIR/term_echo" ]; then
   exit 0
 fi
 
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-e2e_start "$work" "$BIN_DIR/term_echo"
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
+e2e_make_work
+e2e_start "$E2E_WORK" "$BIN_DIR/term_echo"
 
 # --- Glyphs: accented letters, IBM glyphs 1-31, box drawing, bottom-right cell.
 e2e_wait_row 1 "Sonde du terminal : Séparer Repérer ÉÈçà"
@@ -31,6 +29,7 @@ e2e_expect_at 25 1 "$(printf '=%.0s' {1..80})"
 # bright foregrounds as 90-97. Row 7 holds backgrounds 0 and 1, row 8 2 and 3...
 while read -r row col want what; do
   got=$(e2e_sgr_at "$row" "$col")
+  got=${got/%;40/;49}  # black and the default background look alike here
   [ "$got" = "$want" ] || e2e_fail "colour of $what at $row,$col: want $want, got $got"
 done <<'EOF'
 7 3 34;49 blue-on-black
@@ -43,6 +42,22 @@ done <<'EOF'
 9 43 34;45 blue-on-magenta
 10 69 93;47 yellow-on-grey
 EOF
+
+# --- The text cursor: hidden at first, shown where the program put it.
+[ "$(e2e_pane cursor_flag)" = 0 ] || e2e_fail "the text cursor is shown at start"
+e2e_keys C-v
+end=$(($(e2e_ms) + 2000))
+until [ "$(e2e_pane cursor_flag)" = 1 ]; do
+  (($(e2e_ms) < end)) || e2e_fail "the text cursor never came on"
+  sleep 0.02
+done
+[ "$(e2e_pane cursor_x),$(e2e_pane cursor_y)" = "9,19" ] ||
+  e2e_fail "text cursor at $(e2e_pane cursor_x),$(e2e_pane cursor_y), want row 20, column 10"
+e2e_keys C-v
+until [ "$(e2e_pane cursor_flag)" = 0 ]; do
+  (($(e2e_ms) < end)) || e2e_fail "the text cursor never went off"
+  sleep 0.02
+done
 
 # --- Keys: every mapped key gives its code, one event each.
 count=0
@@ -128,4 +143,29 @@ e2e_wait_screen "EXIT=143 TTY=sane" 3
 [ "$(e2e_pane alternate_on)" = 0 ] || e2e_fail "still on the alternate screen after SIGTERM"
 [ "$(e2e_pane mouse_any_flag)" = 0 ] || e2e_fail "mouse reports still on after SIGTERM"
 [ "$(e2e_pane cursor_flag)" = 1 ] || e2e_fail "cursor still hidden after SIGTERM"
+
+# --- TERM=linux: 8 colours, bright foregrounds in bold, black on black stays black.
+e2e_tmux kill-server
+E2E_TERM=linux e2e_start "$E2E_WORK" "$BIN_DIR/term_echo"
+e2e_wait_row 1 "Sonde du terminal : Séparer Repérer ÉÈçà"
+while read -r row col want what; do
+  got=$(e2e_sgr_at "$row" "$col")
+  got=${got/%;40/;49}
+  [ "$got" = "$want" ] || e2e_fail "TERM=linux, colour of $what at $row,$col: want $want, got $got"
+done <<'EOF'
+7 1 30;49 black-on-black
+7 3 34;49 blue-on-black
+7 15 37;49 grey-on-black
+7 19 1;34;49 light-blue-on-black
+7 17 1;30;49 dark-grey-on-black
+7 59 1;34;44 light-blue-on-blue
+10 69 1;33;47 yellow-on-grey
+EOF
+count=0
+for k in "Home|key 71 ext" "End|key 79 ext" "BTab|key 15 ext"; do
+  e2e_keys "${k%%|*}"
+  count=$((count + 1))
+  e2e_wait_row 13 "events $count]" 3
+  [ "$(e2e_row 12 | sed 's/ *$//')" = "${k#*|}" ] || e2e_fail "TERM=linux, key ${k%%|*}"
+done
 echo "terminal probe: all checks passed"

@@ -1,12 +1,22 @@
 # Helpers for the end-to-end tests: one program in a private tmux server, an
 # 80 x 25 pane, keys and clicks sent in, the screen read back.
 # Source it, then call e2e_start; the server is killed on every exit.
+# shellcheck shell=bash
 
 E2E_SOCKET="lv-$$"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
-e2e_cleanup() { e2e_tmux kill-server >/dev/null 2>&1 || true; }
+E2E_WORK=""
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  if [ -n "$E2E_WORK" ]; then rm -rf "$E2E_WORK"; fi
+}
+trap e2e_cleanup EXIT
+
+# e2e_make_work: a scratch directory in $E2E_WORK, removed at exit.
+e2e_make_work() { E2E_WORK=$(mktemp -d); }
 
 # Exits 0 with a "skipped" line when tmux is missing.
 e2e_require_tmux() {
@@ -16,15 +26,15 @@ e2e_require_tmux() {
   fi
 }
 
-# e2e_start DIR COMMAND...: runs COMMAND in DIR, in an 80 x 25 xterm-256color pane.
+# e2e_start DIR COMMAND...: runs COMMAND in DIR, in an xterm-256color pane of
+# E2E_COLS x E2E_ROWS (80 x 25 unless set), TERM=$E2E_TERM (xterm-256color unless set).
 # The pane stays after the program ends, showing "EXIT=<status>" on its last line.
 e2e_start() {
   local dir="$1"
   shift
-  trap e2e_cleanup EXIT
   local cmd
-  cmd="cd $(printf '%q' "$dir") && env TERM=xterm-256color LANG=C.UTF-8 LC_ALL= $(printf '%q ' "$@"); echo EXIT=\$? TTY=\$(stty -a | grep -qw -- -icanon && echo raw || echo sane); sleep 600"
-  e2e_tmux new-session -d -x 80 -y 25 "$cmd"
+  cmd="cd $(printf '%q' "$dir") && env TERM=${E2E_TERM:-xterm-256color} LANG=C.UTF-8 LC_ALL= $(printf '%q ' "$@"); echo EXIT=\$? TTY=\$(stty -a | grep -qw -- -icanon && echo raw || echo sane); sleep 600"
+  e2e_tmux new-session -d -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" "$cmd"
 }
 
 # A tmux format value of the pane, e.g. e2e_pane alternate_on.
@@ -97,24 +107,27 @@ e2e_expect_at() {
 }
 
 # e2e_sgr_at ROW COL: the colours tmux reports for that cell, as "FG;BG" SGR
-# numbers (39 and 49 for the defaults), e.g. "31;47" for red on grey.
+# numbers (39 and 49 for the defaults), e.g. "31;47" for red on grey; "1;"
+# comes first for a bold cell.
 e2e_sgr_at() {
   local row="$1" col="$2"
   local LC_ALL=C.UTF-8 line
   line=$(e2e_screen_colours | sed -n "${row}p")
-  local fg=39 bg=49 n=0 i=0 len=${#line}
+  local fg=39 bg=49 bold="" n=0 i=0 len=${#line}
   while ((i < len)); do
     if [ "${line:i:2}" = $'\e[' ]; then
       local rest="${line:i+2}"
       local codes="${rest%%m*}"
       i=$((i + 3 + ${#codes}))
-      [ -z "$codes" ] && { fg=39; bg=49; continue; }
+      [ -z "$codes" ] && { fg=39; bg=49; bold=""; continue; }
       local -a parts
       IFS=';' read -ra parts <<<"$codes"
       local k=0
       while ((k < ${#parts[@]})); do
         local v=$((10#${parts[k]:-0}))
-        if ((v == 0)); then fg=39; bg=49
+        if ((v == 0)); then fg=39; bg=49; bold=""
+        elif ((v == 1)); then bold="1;"
+        elif ((v == 22)); then bold=""
         elif ((v == 38 || v == 48)); then
           if [ "${parts[k+1]}" = 5 ]; then k=$((k + 2)); else k=$((k + 4)); fi
         elif (((v >= 30 && v <= 39) || (v >= 90 && v <= 97))); then fg=$v
@@ -125,11 +138,23 @@ e2e_sgr_at() {
     else
       n=$((n + 1))
       if ((n == col)); then
-        echo "$fg;$bg"
+        echo "$bold$fg;$bg"
         return 0
       fi
       i=$((i + 1))
     fi
   done
-  echo "$fg;$bg"
+  echo "$bold$fg;$bg"
+}
+
+# e2e_class_dir DIR: the data an exercise run needs: a hand-off file just
+# written by the pupil program (text 1, one paragraph, no pupil named, entry
+# flag 1) and the class text file classes/CM1.TXT (CP850, CRLF).
+e2e_class_dir() {
+  local dir="$1"
+  mkdir -p "$dir/classes"
+  printf '0,1,1,0,0,1,1,"CM1.LVE"\r\n' >"$dir/point_lv.dat"
+  # "La forêt", "écureuil", "enneigée" in code page 850.
+  printf '1\r\nLa for\x88t\r\n1\r\nLe petit \x82cureuil saute de branche en branche dans la for\x88t enneig\x82e.\r\n' \
+    >"$dir/classes/CM1.TXT"
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the suite in Release and runs every benchmark, printing the figures.
+# Usage: bench/run.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLV_TESTS=OFF -DLV_BENCH=ON \
+  >/dev/null
+cmake --build build-release >/dev/null
+bin=build-release/bin
+
+echo "== Pause accuracy (real terminal backend on a pty)"
+"$bin/pause_bench"
+echo "== Activity menu on a pty: start-up time, bytes sent"
+"$bin/menu_bench"
+echo "== CPU while waiting at the menu (tmux)"
+bash bench/idle_cpu.sh "$bin"

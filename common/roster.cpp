@@ -1,0 +1,336 @@
+#include "common/roster.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/basic_input.h"
+#include "common/words.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace lv {
+
+namespace {
+
+constexpr std::size_t kRosterReadLimit = 1 << 16;  // a roster is 17,753 bytes
+constexpr int kNameWidth = 15;
+constexpr int kCounterWidth = 3;
+constexpr int kMaxCounter = 999;
+constexpr int kMarksWidth = kMarkBlocks * kBlockSize;
+constexpr int kOldRecordSize = 232;
+constexpr int kOldBlockSize = 20;
+constexpr int kVersion = 1996;
+
+[[noreturn]] void damaged(const std::string& why) {
+  throw RunError(err::kInputPastEnd, "class roster: " + why);
+}
+
+// A fixed field: cut to its width, padded with blanks.
+std::string field(std::string_view s, std::size_t width) {
+  std::string out(s.substr(0, std::min(width, s.size())));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string_view record_at(std::string_view bytes, int r, int size) {
+  return bytes.substr(std::size_t((r - 1) * size), std::size_t(size));
+}
+
+int little_endian_16(std::string_view bytes, std::size_t at) {
+  const auto lo = static_cast<uint8_t>(bytes[at]);
+  const auto hi = static_cast<uint8_t>(bytes[at + 1]);
+  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+}
+
+int clamp_counter(int c) {
+  return std::clamp(c, 0, kMaxCounter);
+}
+
+int count_of(std::string_view bytes) {
+  return basic_val(record_at(bytes, kCountRecord, kRecordSize).substr(0, kNameWidth));
+}
+
+bool is_roster_file_name(std::string_view name) {
+  if (!files::is_dos_name(name) || name.size() < 4) return false;
+  std::string ext(name.substr(name.size() - 4));
+  for (char& c : ext) c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  return ext == ".LVE";
+}
+
+// The file's bytes, or nothing when there is no such file.
+std::optional<std::string> read_if_present(const std::filesystem::path& path) {
+  try {
+    return files::read_file(path, kRosterReadLimit);
+  } catch (const RunError& e) {
+    if (e.code != err::kFileNotFound) throw;
+    return std::nullopt;
+  }
+}
+
+Roster read_current(const std::filesystem::path& path) {
+  return decode_roster(files::read_file(path, kRosterReadLimit));
+}
+
+void check_record(const Roster& r, int record) {
+  if (record < 1 || record > r.count)
+    damaged("record " + std::to_string(record) + " outside the class of " +
+            std::to_string(r.count));
+}
+
+// Reads the roster under the lock, applies `change` and replaces the file when
+// the change returns true. A damaged file is never written.
+bool change_locked(Platform& pf, std::string_view roster_name,
+                   const std::function<bool(Roster&)>& change) {
+  const auto path = roster_path(pf, roster_name);
+  files::Lock lock(path);
+  files::sweep_temporaries(path);
+  Roster r = read_current(path);
+  if (!change(r)) return false;
+  if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
+  files::write_file_atomic(path, encode_roster(r));
+  return true;
+}
+
+void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r) {
+  if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
+  const auto path = roster_path(pf, roster_name);
+  files::Lock lock(path);
+  files::sweep_temporaries(path);
+  files::write_file_atomic(path, encode_roster(r));
+}
+
+}  // namespace
+
+std::string encode_record(const PupilRecord& p) {
+  return field(p.surname, kNameWidth) + field(p.first_name, kNameWidth) +
+         field(std::to_string(clamp_counter(p.counter)), kCounterWidth) +
+         field(p.marks, kMarksWidth);
+}
+
+PupilRecord decode_record(std::string_view record433) {
+  const std::string rec = field(record433, kRecordSize);
+  const std::string_view v(rec);
+  PupilRecord p;
+  p.surname = trim_right(v.substr(0, kNameWidth));
+  p.first_name = trim_right(v.substr(kNameWidth, kNameWidth));
+  p.counter = clamp_counter(basic_val(v.substr(2 * kNameWidth, kCounterWidth)));
+  p.marks = std::string(v.substr(2 * kNameWidth + kCounterWidth, kMarksWidth));
+  return p;
+}
+
+std::string mark_cell(const PupilRecord& p, int text, int k) {
+  if (text < 1 || text > kMarkBlocks || k < 1 || k > kScoredActivities) return "  ";
+  return field(std::string_view(p.marks).substr(
+                   std::min(p.marks.size(), std::size_t(kBlockSize * (text - 1) + 2 * (k - 1)))),
+               2);
+}
+
+bool text_read(const PupilRecord& p, int text) {
+  if (text < 1 || text > kMarkBlocks) return false;
+  const std::size_t at = std::size_t(kBlockSize * text - 1);
+  return at < p.marks.size() && p.marks[at] == 'O';
+}
+
+std::optional<int> mark_value(std::string_view cell) {
+  if (cell.empty() || cell == "  ") return std::nullopt;
+  return basic_val(cell);
+}
+
+bool set_mark(PupilRecord& p, int text, int k, int mark) {
+  if (text < 1 || text > kMarkBlocks || k < 0 || k > kScoredActivities || mark < 0 || mark > 10)
+    return false;
+  p.marks.resize(kMarksWidth, ' ');
+  const std::size_t block = std::size_t(kBlockSize * (text - 1));
+  if (k == 0) {
+    p.marks[block + kBlockSize - 1] = 'O';
+  } else {
+    p.marks[block + std::size_t(2 * (k - 1))] = char('0' + mark / 10);
+    p.marks[block + std::size_t(2 * (k - 1)) + 1] = char('0' + mark % 10);
+  }
+  return true;
+}
+
+std::string encode_roster(const Roster& r) {
+  std::string out;
+  out.reserve(kRosterSize);
+  for (const PupilRecord& p : r.records) out += encode_record(p);
+  out += field(std::to_string(std::clamp(r.count, 0, kMaxPupils)), kRecordSize);
+  out += field(std::to_string(kVersion), kRecordSize);
+  return out;
+}
+
+RosterState roster_state(std::string_view bytes) {
+  if (bytes.size() >= std::size_t(kRosterSize) &&
+      basic_val(record_at(bytes, kVersionRecord, kRecordSize).substr(0, kNameWidth)) == kVersion) {
+    const int n = count_of(bytes);
+    return n >= 0 && n <= kMaxPupils ? RosterState::current : RosterState::damaged;
+  }
+  return fits_previous_layout(bytes) ? RosterState::previous_layout : RosterState::damaged;
+}
+
+Roster decode_roster(std::string_view bytes) {
+  if (bytes.size() < std::size_t(kRosterSize)) damaged("shorter than 41 records");
+  if (roster_state(bytes) != RosterState::current) damaged("not a current roster");
+  Roster r;
+  r.count = count_of(bytes);
+  for (int i = 0; i < kMaxPupils; ++i)
+    r.records[std::size_t(i)] = decode_record(record_at(bytes, i + 1, kRecordSize));
+  return r;
+}
+
+bool fits_previous_layout(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  // The previous program always wrote record 40, so its files hold whole
+  // 232-byte records up to at least that one.
+  if (bytes.size() % kOldRecordSize != 0 ||
+      bytes.size() < std::size_t(kCountRecord * kOldRecordSize))
+    return false;
+  const int n = little_endian_16(bytes, std::size_t((kCountRecord - 1) * kOldRecordSize));
+  return n >= 0 && n <= kMaxPupils;
+}
+
+Roster upgrade_previous_layout(std::string_view old_bytes) {
+  if (!fits_previous_layout(old_bytes)) damaged("not a roster of the previous layout");
+  Roster r;
+  if (old_bytes.empty()) return r;
+  r.count = little_endian_16(old_bytes, std::size_t((kCountRecord - 1) * kOldRecordSize));
+  for (int i = 0; i < r.count; ++i) {
+    const std::string_view old = record_at(old_bytes, i + 1, kOldRecordSize);
+    PupilRecord& p = r.records[std::size_t(i)];
+    p.surname = trim_right(old.substr(0, kNameWidth));
+    p.first_name = trim_right(old.substr(kNameWidth, kNameWidth));
+    p.counter = clamp_counter(little_endian_16(old, 2 * kNameWidth));
+    p.marks.clear();
+    for (int b = 0; b < kMarkBlocks; ++b)
+      p.marks += std::string(old.substr(std::size_t(2 * kNameWidth + 2 + kOldBlockSize * b),
+                                        kOldBlockSize)) +
+                 std::string(kBlockSize - kOldBlockSize, ' ');
+  }
+  return r;
+}
+
+std::filesystem::path roster_path(Platform& pf, std::string_view roster_name) {
+  if (!is_roster_file_name(roster_name))
+    throw RunError(err::kBadFileName, "not a roster file name: " + std::string(roster_name));
+  return files::find_dos(pf.data_dir / "classes", roster_name);
+}
+
+RosterState check_roster(Platform& pf, std::string_view roster_name) {
+  return roster_state(read_if_present(roster_path(pf, roster_name)).value_or(std::string()));
+}
+
+Roster read_roster(Platform& pf, std::string_view roster_name) {
+  return read_current(roster_path(pf, roster_name));
+}
+
+std::vector<Pupil> load_pupils(const Roster& r) {
+  std::vector<Pupil> out;
+  for (int i = 0; i < std::clamp(r.count, 0, kMaxPupils); ++i) {
+    const PupilRecord& p = r.records[std::size_t(i)];
+    out.push_back({i + 1, p.surname, p.first_name, p.counter});
+  }
+  return out;
+}
+
+void update_roster(Platform& pf, std::string_view roster_name,
+                   const std::function<void(Roster&)>& change) {
+  change_locked(pf, roster_name, [&](Roster& r) {
+    change(r);
+    return true;
+  });
+}
+
+void write_roster(Platform& pf, std::string_view roster_name, const Roster& r) {
+  replace_locked(pf, roster_name, r);
+}
+
+bool upgrade_roster(Platform& pf, std::string_view roster_name) {
+  const auto path = roster_path(pf, roster_name);
+  files::Lock lock(path);
+  files::sweep_temporaries(path);
+  const std::string bytes = read_if_present(path).value_or(std::string());
+  switch (roster_state(bytes)) {
+    case RosterState::current:
+      return false;
+    case RosterState::damaged:
+      damaged("neither current nor of the previous layout");
+    case RosterState::previous_layout:
+      break;
+  }
+  files::write_file_atomic(path, encode_roster(upgrade_previous_layout(bytes)));
+  return true;
+}
+
+bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
+               std::string_view first_name) {
+  return change_locked(pf, roster_name, [&](Roster& r) {
+    if (r.count >= kMaxPupils) return false;
+    PupilRecord& p = r.records[std::size_t(r.count)];
+    p = PupilRecord{};
+    p.surname = trim_right(field(surname, kNameWidth));
+    p.first_name = trim_right(field(first_name, kNameWidth));
+    ++r.count;
+    return true;
+  });
+}
+
+void rename_pupil(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
+                  std::string_view first_name) {
+  change_locked(pf, roster_name, [&](Roster& r) {
+    check_record(r, record);
+    PupilRecord& p = r.records[std::size_t(record - 1)];
+    p.surname = trim_right(field(surname, kNameWidth));
+    p.first_name = trim_right(field(first_name, kNameWidth));
+    return true;
+  });
+}
+
+void delete_pupil(Platform& pf, std::string_view roster_name, int record) {
+  change_locked(pf, roster_name, [&](Roster& r) {
+    check_record(r, record);
+    // Records move up one place; the last one keeps a stale copy.
+    for (int i = record; i < r.count; ++i)
+      r.records[std::size_t(i - 1)] = r.records[std::size_t(i)];
+    --r.count;
+    return true;
+  });
+}
+
+void reset_names_and_marks(Platform& pf, std::string_view roster_name) {
+  replace_locked(pf, roster_name, Roster{});
+}
+
+void reset_marks_only(Platform& pf, std::string_view roster_name) {
+  change_locked(pf, roster_name, [](Roster& r) {
+    for (int i = 0; i < r.count; ++i) {
+      PupilRecord& p = r.records[std::size_t(i)];
+      p.counter = 0;
+      p.marks = std::string(kMarksWidth, ' ');
+    }
+    return true;
+  });
+}
+
+PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record) {
+  const Roster r = read_roster(pf, roster_name);
+  check_record(r, record);
+  return r.records[std::size_t(record - 1)];
+}
+
+bool record_mark(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
+                 std::string_view first_name, int text, int k, int mark) {
+  if (text < 1 || text > kMarkBlocks || k < 0 || k > kScoredActivities || mark < 0 || mark > 10)
+    damaged("no mark cell for text " + std::to_string(text) + ", activity " + std::to_string(k));
+  const std::string want_surname = trim_right(field(surname, kNameWidth));
+  const std::string want_first = trim_right(field(first_name, kNameWidth));
+  return change_locked(pf, roster_name, [&](Roster& r) {
+    check_record(r, record);
+    PupilRecord& p = r.records[std::size_t(record - 1)];
+    if (p.surname != want_surname || p.first_name != want_first) return false;
+    if (p.counter < kMaxCounter) ++p.counter;
+    set_mark(p, text, k, mark);
+    return true;
+  });
+}
+
+}  // namespace lv

@@ -1,0 +1,230 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace lv::files {
+
+namespace {
+
+char ascii_upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
+}
+
+// Letters, digits and the punctuation DOS accepts in a file name. Bytes above
+// 127 are refused: they would make names that are not UTF-8 on this system.
+bool is_dos_name_char(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != '\0';
+}
+
+bool is_device_name(std::string_view base) {
+  const std::string b = upper(base);
+  static constexpr std::array<const char*, 4> kDevices{"CON", "PRN", "AUX", "NUL"};
+  for (const char* d : kDevices)
+    if (b == d) return true;
+  return b.size() == 4 && (b.starts_with("COM") || b.starts_with("LPT")) && b[3] >= '1' &&
+         b[3] <= '9';
+}
+
+[[noreturn]] void fail(int errnum, const std::string& what, const fs::path& path) {
+  throw RunError(basic_error_from_errno(errnum),
+                 what + " " + path.string() + ": " + std::strerror(errnum));
+}
+
+// Writes all of `bytes`; false with errno set on failure.
+bool write_all(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+std::string temporary_prefix(const fs::path& path) {
+  return "." + path.filename().string() + ".new-";
+}
+
+void pause_briefly(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
+bool is_dos_name(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
+  for (char c : base)
+    if (!is_dos_name_char(c)) return false;
+  for (char c : ext)
+    if (!is_dos_name_char(c)) return false;  // a second dot is refused here too
+  return !is_device_name(base);
+}
+
+fs::path find_dos(const fs::path& dir, std::string_view name) {
+  const std::string wanted = upper(name);
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) {
+    if (ec.value() == ENOENT || ec.value() == ENOTDIR) return dir / std::string(name);
+    fail(ec.value(), "cannot list", dir);
+  }
+  std::vector<fs::path> found;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) fail(ec.value(), "cannot list", dir);
+    const std::string on_disk = it->path().filename().string();
+    if (upper(on_disk) == wanted) found.push_back(it->path());
+  }
+  if (ec) fail(ec.value(), "cannot list", dir);
+  if (found.size() > 1)
+    throw RunError(err::kBadFileName, "two files named " + std::string(name) + " in " +
+                                          dir.string() + " differ only by case");
+  return found.empty() ? dir / std::string(name) : found.front();
+}
+
+std::string read_file(const fs::path& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(errno, "cannot open", path);
+  std::string out;
+  std::array<char, 8192> buf{};
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      fail(e, "cannot read", path);
+    }
+    if (n == 0) break;
+    if (out.size() + std::size_t(n) > limit) {
+      ::close(fd);
+      throw RunError(err::kInputPastEnd, "file too large: " + path.string());
+    }
+    out.append(buf.data(), std::size_t(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+void write_file_atomic(const fs::path& path, std::string_view bytes, mode_t mode) {
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string prefix = temporary_prefix(path);
+  fs::path tmp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    tmp = dir / (prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", tmp);
+  }
+  // Any failure from here on removes the temporary file and keeps the old one.
+  auto abandon = [&](int e, const char* what) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    fail(e, what, path);
+  };
+  if (!write_all(fd, bytes)) abandon(errno, "cannot write");
+  if (::fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
+  const int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) abandon(errno, "cannot close");
+  // On a network share a rename over a file that another computer holds open
+  // fails for a moment: retry a few times.
+  for (int attempt = 0;; ++attempt) {
+    if (::rename(tmp.c_str(), path.c_str()) == 0) break;
+    const int e = errno;
+    if ((e != EACCES && e != EBUSY) || attempt >= 5) abandon(e, "cannot replace");
+    pause_briefly(20 << attempt);
+  }
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) fail(errno, "cannot open directory", dir);
+  const int synced = ::fsync(dfd);
+  const int e = errno;
+  ::close(dfd);
+  if (synced != 0 && e != EINVAL) fail(e, "cannot flush directory", dir);
+}
+
+void sweep_temporaries(const fs::path& path) {
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string prefix = temporary_prefix(path);
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return;  // nothing to sweep where nothing can be listed
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(prefix)) ::unlink(it->path().c_str());
+  }
+}
+
+Lock::Lock(const fs::path& path, double timeout_s) {
+  const fs::path lock_path = fs::path(path.string() + ".lck");
+  fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) fail(errno, "cannot open lock", lock_path);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(timeout_s));
+  for (;;) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(fd_, F_SETLK, &fl) == 0) return;
+    const int e = errno;
+    if (e != EACCES && e != EAGAIN && e != EINTR) {
+      ::close(fd_);
+      fail(e, "cannot lock", lock_path);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd_);
+      throw RunError(err::kPermissionDenied, "locked by another computer: " + path.string());
+    }
+    pause_briefly(10);
+  }
+}
+
+Lock::~Lock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
+}
+
+void check_drive_ready(const fs::path& drive) {
+  struct stat here {};
+  struct stat parent {};
+  if (::stat(drive.c_str(), &here) != 0 || !S_ISDIR(here.st_mode))
+    throw RunError(err::kDiskNotReady, "no drive at " + drive.string());
+  const fs::path up = drive / "..";
+  if (::stat(up.c_str(), &parent) != 0)
+    throw RunError(err::kDiskNotReady, "no drive at " + drive.string());
+  if (parent.st_dev == here.st_dev && parent.st_ino != here.st_ino)
+    throw RunError(err::kDiskNotReady, "nothing mounted on " + drive.string());
+}
+
+}  // namespace lv::files
