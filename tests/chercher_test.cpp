@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/class_text.h"
+#include "common/handoff.h"
+#include "common/roster.h"
 #include "common/toolkit.h"
 #include "common/words.h"
 #include "exercise/activities.h"
@@ -33,6 +36,27 @@ std::string numbered_words(int n, const std::string& stem = "mot") {
 
 std::vector<std::string> repeated(const std::string& word, int n) {
   return std::vector<std::string>(static_cast<std::size_t>(n), word);
+}
+
+// A class of one pupil with one text, handed over as the pupil program does.
+void write_class(Rig& rig, const std::vector<std::string>& paragraphs) {
+  Roster roster;
+  roster.count = 1;
+  roster.records[0].surname = "MARTIN";
+  roster.records[0].first_name = "Léa"_cp;
+  rig.write("classes/CM1.LVE", encode_roster(roster));
+  rig.write("classes/CM1.TXT", format_class_texts({ClassText{"Le jardin", paragraphs}}));
+  HandOff h;
+  h.text = 1;
+  h.paragraphs = static_cast<int>(paragraphs.size());
+  h.pupil = 1;
+  h.entry_flag = 2;  // back from an activity: no advice box
+  h.roster_name = "CM1.LVE";
+  rig.write(kHandOffName, format_handoff(h));
+}
+
+PupilRecord pupil_of(const Rig& rig) {
+  return decode_roster(rig.read("classes/CM1.LVE")).records[0];
 }
 
 TEST(ChercherCandidates, StrippedWordsInTextOrderWithoutLonePunctuationOrLongWords) {
@@ -370,6 +394,35 @@ TEST(ChercherGame, AfterAnErrorTheWordIsShownLongerAndStaysOnRowFour) {
       EXPECT_EQ(rig.text_at(7, 33, 4), "mot1");
     }
   }
+}
+
+TEST(ChercherThroughTheDriver, TheMarkIsRecorded) {
+  Rig rig;
+  // Every candidate is the word to find: Enter on entry 1 always finds it.
+  write_class(rig, {"Le chat, le chat ! ", "Le chat. "});
+  rig.sb.ext(keys::kRight).ext(keys::kDown).key(keys::kEnter);  // "Chercher", 8th in the menu
+  rig.sb.key(keys::kEnter);                                     // the summary box
+  const std::vector<std::string> c = candidate_list({"Le chat, le chat ! ", "Le chat. "});
+  ASSERT_EQ(c.size(), 6u);
+  Random replay{4242};
+  const auto picks = pick_turns(c, replay);
+  for (int turn = 1; turn <= 5; ++turn) {
+    rig.sb.key(keys::kEnter);  // the flash
+    // "Le" and "chat" alternate: the entry of the same word as the target.
+    const int entry =
+        to_upper(c[static_cast<std::size_t>(picks[static_cast<std::size_t>(turn - 1)] - 1)]) == "LE"
+            ? 1
+            : 2;
+    if (entry == 2) rig.sb.ext(keys::kDown);
+    rig.sb.key(keys::kEnter);
+    rig.sb.key(keys::kEnter);  // the "Exact" flash
+  }
+  rig.sb.key(keys::kEnter).key(keys::kEnter);  // the recording's wait and prompt
+  run_programs(rig, "activ_lv");
+  const PupilRecord p = pupil_of(rig);
+  EXPECT_EQ(mark_cell(p, 1, 7), "10");
+  EXPECT_EQ(p.counter, 1);
+  EXPECT_FALSE(text_read(p, 1));
 }
 
 }  // namespace
