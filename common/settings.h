@@ -1,0 +1,41 @@
+// The settings of a data directory (livralo.ini): the teacher password of the
+// pupil program, stored only as a salted hash of its capital form, its bypass
+// key, and the directory that stands for drive A:.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lv {
+
+inline constexpr const char* kSettingsName = "livralo.ini";
+inline constexpr const char* kDefaultPassword = "VORDAN";
+inline constexpr int kDefaultBypassKey = 5;  // Ctrl+E
+inline constexpr const char* kDefaultDriveA = "/media/floppy";
+
+struct Settings {
+  std::string password_hash;  // libsodium crypto_pwhash_str of the capital form
+  int bypass_key = kDefaultBypassKey;
+  std::filesystem::path drive_a = kDefaultDriveA;
+};
+
+// Pure reader and writer of the file's lines ("key=value"). Unknown keys are
+// ignored; a bad value keeps the default.
+Settings parse_settings(std::string_view text);
+std::string format_settings(const Settings& s);
+
+// The settings of a data directory; a missing file gives the defaults (the
+// password VORDAN). A damaged hash is refused by verification, never trusted.
+Settings load_settings(const std::filesystem::path& data_dir);
+// Written atomically with mode 0600.
+void save_settings(const std::filesystem::path& data_dir, const Settings& s);
+
+// A new password is six capital letters A-Z.
+bool valid_password(std::string_view pw);
+// A bypass key is a control character other than 8, 9, 13 and 27.
+bool valid_bypass_key(int code);
+std::string hash_password(std::string_view capitals);
+// Verifies a typed password (compared in capitals) against the stored hash.
+bool check_password(const Settings& s, std::string_view typed);
+
+}  // namespace lv
