@@ -225,7 +225,7 @@ TEST(ChercherGame, NoCandidatesGivesTheTooShortNotice) {
   } catch (const StartProgram& s) {
     EXPECT_EQ(s.name, "activ_lv");
   }
-  EXPECT_NE(rig.screen().find("Le texte est trop court !"), std::string::npos);
+  EXPECT_EQ(rig.con.beeps, 1);  // the notice's beep; nothing was flashed
 }
 
 TEST(ChercherGame, MarksFromFirstAttemptsLateAnswersAndErrors) {
