@@ -7,7 +7,7 @@ namespace lv {
 const Activity& activity(int n) {
   static constexpr std::array<Activity, 12> table = {{
       {lire, false},
-      {recopier, false},
+      {recopier, true},
       {ecrire, false},
       {separer, false},
       {recoller, false},
