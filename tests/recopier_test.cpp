@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/class_text.h"
+#include "common/handoff.h"
 #include "common/mouse.h"
+#include "common/roster.h"
 #include "exercise/activities.h"
 #include "exercise/state.h"
 #include "platform/cp850.h"
@@ -290,6 +293,32 @@ TEST(Recopier, AWordLongerThanALineEndsTheCopy) {
     restarted = start.name;
   }
   EXPECT_EQ(restarted, "activ_lv");
+}
+
+// The whole road through the exercise program: menu item 2, a copy with two
+// first-try errors, the mark in the pupil's record.
+TEST(RecopierRun, MarkReachesTheRoster) {
+  test::Rig rig;
+  rig.write("classes/CM1.TXT", format_class_texts({{"Le chat"_cp, {"Le chat dort. "}},
+                                                   {"Deux"_cp, {"Un. ", "Deux. "}}}));
+  Roster roster;
+  roster.count = 1;
+  roster.records[0].surname = "MARTIN";
+  roster.records[0].first_name = "Léa"_cp;
+  rig.write("classes/CM1.LVE", encode_roster(roster));
+  rig.write(kHandOffName, format_handoff(HandOff{0, 1, 1, 1, 0, 2, 1, "CM1.LVE"}));
+
+  rig.sb.ext(keys::kDown).key(keys::kEnter);  // menu: "Recopier"
+  choose_mode(rig.sb, 2);
+  type_copy(rig.sb, "L[x]e c[x]hat dort.");
+  rig.sb.key(keys::kEnter);           // the Enter prompt after the copy
+  rig.sb.after(3).key(keys::kEnter);  // the prompt after the mark is stored
+  test::run_programs(rig, "activ_lv");
+
+  const Roster after = decode_roster(rig.read("classes/CM1.LVE"));
+  EXPECT_EQ(mark_cell(after.records[0], 1, 1), "08");
+  EXPECT_EQ(after.records[0].counter, 1);
+  EXPECT_EQ(rig.sb.remaining(), 0u);
 }
 
 }  // namespace
