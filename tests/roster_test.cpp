@@ -33,8 +33,10 @@ std::string old_roster(const std::vector<OldPupil>& pupils, int records = 40) {
     rec += marks;
     out.replace(i * 232, 232, rec);
   }
-  out[39 * 232] = char(pupils.size());
-  out[39 * 232 + 1] = 0;
+  if (records >= 40) {
+    out[39 * 232] = char(pupils.size());
+    out[39 * 232 + 1] = 0;
+  }
   return out;
 }
 

@@ -20,6 +20,8 @@ struct PlacedWord {
   std::string text;
 };
 // Where the line layout puts each word (pure); the screen routine prints them.
+// A word longer than the line starts a line of its own and runs on over the next
+// lines as the screen wraps it.
 std::vector<PlacedWord> layout_words(const std::vector<std::string>& words, int line_width = 80);
 // Prints the words from the cursor with the current colours, wrapping at the line
 // width, then starts a new line.

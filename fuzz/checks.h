@@ -1,0 +1,84 @@
+// Properties every reader of the three file formats keeps on any bytes: no
+// crash, only RunError 62 for a damaged file, and what reads back is what was
+// written. Shared by the fuzz targets and the corpus replay test.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "common/class_text.h"
+#include "common/handoff.h"
+#include "common/roster.h"
+#include "platform/errors.h"
+
+namespace lv::fuzz {
+
+// An empty result when every property held, else what failed.
+inline std::string check_handoff(std::string_view bytes) {
+  const auto h = parse_handoff(bytes);
+  if (!h) return {};
+  if (h->roster_name.find_first_of("\"\r\n") != std::string::npos) return {};
+  const auto again = parse_handoff(format_handoff(*h));
+  if (!again || !(*again == *h)) return "hand-off does not read back as written";
+  return {};
+}
+
+inline std::string check_class_texts(std::string_view bytes) {
+  for (ParagraphForm form : {ParagraphForm::trimmed, ParagraphForm::as_read}) {
+    std::vector<ClassText> texts;
+    try {
+      texts = parse_class_texts(bytes, form);
+    } catch (const RunError& e) {
+      if (e.code != err::kInputPastEnd) return "class text: RunError " + std::to_string(e.code);
+      continue;
+    }
+    if (texts.size() > std::size_t(kMaxTexts)) return "class text: too many texts";
+    for (const ClassText& t : texts) {
+      if (t.paragraphs.empty() || t.paragraphs.size() > std::size_t(kMaxParagraphs))
+        return "class text: paragraph count out of range";
+      for (const std::string& p : t.paragraphs)
+        if (p.empty() || p.back() != ' ') return "class text: paragraph without its blank";
+    }
+    if (form != ParagraphForm::trimmed) continue;
+    const auto again = parse_class_texts(format_class_texts(texts), form);
+    if (again.size() != texts.size()) return "class text: count changed on rewrite";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      if (again[i].title != texts[i].title || again[i].paragraphs != texts[i].paragraphs)
+        return "class text: text changed on rewrite";
+  }
+  return {};
+}
+
+inline std::string check_roster(std::string_view bytes) {
+  const RosterState state = roster_state(bytes);
+  try {
+    const Roster r = decode_roster(bytes);
+    if (state != RosterState::current) return "roster: decoded a file that is not current";
+    if (r.count < 0 || r.count > kMaxPupils) return "roster: count out of range";
+    const std::string encoded = encode_roster(r);
+    if (encoded.size() != std::size_t(kRosterSize)) return "roster: wrong size";
+    const Roster again = decode_roster(encoded);
+    if (again.count != r.count || again.records != r.records)
+      return "roster: does not read back as written";
+  } catch (const RunError& e) {
+    if (e.code != err::kInputPastEnd) return "roster: RunError " + std::to_string(e.code);
+    if (state == RosterState::current) return "roster: a current file failed to decode";
+  }
+  try {
+    const Roster r = upgrade_previous_layout(bytes);
+    if (state != RosterState::previous_layout) return "roster: upgraded a file of another state";
+    if (roster_state(encode_roster(r)) != RosterState::current)
+      return "roster: upgrade not current";
+  } catch (const RunError& e) {
+    if (e.code != err::kInputPastEnd) return "roster: RunError " + std::to_string(e.code);
+    if (state == RosterState::previous_layout) return "roster: a previous layout failed to upgrade";
+  }
+  const PupilRecord p = decode_record(bytes.substr(0, std::size_t(kRecordSize)));
+  for (int t = 0; t <= kMarkBlocks + 1; ++t) {
+    for (int k = 0; k <= kScoredActivities + 1; ++k)
+      if (mark_cell(p, t, k).size() != 2) return "roster: a cell is not two characters";
+    (void)text_read(p, t);
+  }
+  return {};
+}
+
+}  // namespace lv::fuzz

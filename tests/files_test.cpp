@@ -1,0 +1,237 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
+#include "common/handoff.h"
+#include "common/roster.h"
+#include "platform/errors.h"
+#include "support/rig.h"
+
+namespace lv {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename F>
+int run_error_code(F&& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+void put(const fs::path& p, std::string_view bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+constexpr int kSkip = 77;
+
+// Runs `body` in a child process with a mount namespace of its own, so that
+// the test can mount file systems the host never sees. The child's exit
+// status: 0 when every check held, kSkip when mounts are not allowed here.
+int in_own_mount_namespace(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      ::_exit(kSkip);
+    int status = 1;
+    try {
+      status = body();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Files, DosNames) {
+  for (const char* good : {"CM1.LVE", "a", "ABCDEFGH.TXT", "cm1.lve", "X_1-2.A", "POINT_LV.DAT",
+                           "COM0", "COM10", "CONS.TXT", "A.B", "{~}.$$$"})
+    EXPECT_TRUE(files::is_dos_name(good)) << good;
+  for (const char* bad : {"",        ".",    "..",      ".LVE",          "ABCDEFGHI.LVE", "A.LVEX",
+                          "A.",      "A..B", "A.B.C",   "../CM1.LVE",    "A/B",           "A\\B",
+                          "A:B",     "C:",   "A B",     "A\tB",          "CON",           "con.lve",
+                          "PRN.TXT", "AUX",  "NUL.LVE", "COM1",          "lpt9.lve",      "A*B",
+                          "A?B",     "A\"B", "A+B",     "\xe9t\xe9.LVE", "A\nB"})
+    EXPECT_FALSE(files::is_dos_name(bad)) << bad;
+  EXPECT_FALSE(files::is_dos_name(std::string_view("A\0B", 3)));
+}
+
+TEST(Files, FindDosMatchesWhateverTheCase) {
+  test::TempDir dir;
+  put(dir.path / "Cm1.Lve", "x");
+  EXPECT_EQ(files::find_dos(dir.path, "CM1.LVE"), dir.path / "Cm1.Lve");
+  EXPECT_EQ(files::find_dos(dir.path, "ce2.lve"), dir.path / "ce2.lve");
+  EXPECT_EQ(files::find_dos(dir.path / "none", "A.LVE"), dir.path / "none" / "A.LVE");
+  put(dir.path / "CM1.LVE", "y");
+  EXPECT_EQ(run_error_code([&] { files::find_dos(dir.path, "cm1.lve"); }), err::kBadFileName);
+}
+
+TEST(Files, ReadFile) {
+  test::TempDir dir;
+  put(dir.path / "a", "hello");
+  EXPECT_EQ(files::read_file(dir.path / "a"), "hello");
+  EXPECT_EQ(files::read_file(dir.path / "a", 5), "hello");
+  EXPECT_EQ(run_error_code([&] { files::read_file(dir.path / "a", 4); }), err::kInputPastEnd);
+  EXPECT_EQ(run_error_code([&] { files::read_file(dir.path / "b"); }), err::kFileNotFound);
+  EXPECT_NE(run_error_code([&] { files::read_file(dir.path); }), 0);
+}
+
+TEST(Files, AtomicWriteReplacesAndLeavesNoTemporary) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  files::write_file_atomic(p, "new");
+  EXPECT_EQ(files::read_file(p), "new");
+  files::write_file_atomic(p, std::string(20000, 'z'));
+  EXPECT_EQ(files::read_file(p), std::string(20000, 'z'));
+  EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"CM1.LVE"});
+  EXPECT_EQ(run_error_code([&] { files::write_file_atomic(dir.path / "no" / "x", "a"); }),
+            err::kFileNotFound);
+}
+
+TEST(Files, SweepRemovesOnlyThisFilesTemporaries) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  put(p, "kept");
+  put(dir.path / ".CM1.LVE.new-123-0", "left by a crash");
+  put(dir.path / ".CE2.LVE.new-123-0", "another file's");
+  put(dir.path / "CM1.TXT", "kept");
+  files::sweep_temporaries(p);
+  EXPECT_EQ(names_in(dir.path),
+            (std::vector<std::string>{".CE2.LVE.new-123-0", "CM1.LVE", "CM1.TXT"}));
+}
+
+TEST(Files, LockHeldByAnotherProcessTimesOut) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    files::Lock held(p);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(run_error_code([&] { files::Lock blocked(p, 0.2); }), err::kPermissionDenied);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(run_error_code([&] { files::Lock free_again(p, 0.2); }), 0);
+  EXPECT_TRUE(fs::exists(dir.path / "CM1.LVE.lck"));
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST(Files, DriveReadyOnlyWithSomethingMounted) {
+  test::TempDir dir;
+  EXPECT_EQ(run_error_code([&] { files::check_drive_ready(dir.path / "none"); }),
+            err::kDiskNotReady);
+  fs::create_directories(dir.path / "floppy");
+  EXPECT_EQ(run_error_code([&] { files::check_drive_ready(dir.path / "floppy"); }),
+            err::kDiskNotReady);
+  put(dir.path / "file", "x");
+  EXPECT_EQ(run_error_code([&] { files::check_drive_ready(dir.path / "file"); }),
+            err::kDiskNotReady);
+  const fs::path floppy = dir.path / "floppy";
+  const int status = in_own_mount_namespace([&] {
+    if (::mount("tmpfs", floppy.c_str(), "tmpfs", 0, "size=64k") != 0) return kSkip;
+    files::check_drive_ready(floppy);
+    return 0;
+  });
+  if (status == kSkip) GTEST_SKIP() << "no mounts allowed here";
+  EXPECT_EQ(status, 0);
+}
+
+// A full disk and a read-only disk: the change is a RunError with the right
+// number, and the old file and nothing else remains.
+TEST(Files, FailedWritesKeepTheOldFile) {
+  struct Case {
+    const char* what;
+    int code;
+  };
+  for (const Case c : {Case{"full", err::kDiskFull}, Case{"read-only", err::kPermissionDenied}}) {
+    test::Rig rig;
+    const fs::path classes = rig.dir.path / "classes";
+    fs::create_directories(classes);
+    const bool full = c.code == err::kDiskFull;
+    const int status = in_own_mount_namespace([&] {
+      if (full && ::mount("tmpfs", classes.c_str(), "tmpfs", 0, "size=64k") != 0) return kSkip;
+      Roster r;
+      r.count = 1;
+      r.records[0] = {"DUPONT", "Marie", 0, std::string(400, ' ')};
+      const std::string before = encode_roster(r);
+      put(classes / "CM1.LVE", before);
+      put(rig.dir.path / kHandOffName, "1,3,2,1,0,1,1,\"CM1.LVE\"\r\n");
+      if (full) {
+        // Fill the disk; the lock file is made first, as it would be on a full disk.
+        { files::Lock lock(classes / "CM1.LVE"); }
+        std::ofstream filler(classes / "filler", std::ios::binary);
+        const std::string block(1024, 'f');
+        for (int i = 0; i < 200 && filler; ++i) filler << block << std::flush;
+      } else if (::mount(classes.c_str(), classes.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                 ::mount(nullptr, classes.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                         nullptr) != 0 ||
+                 ::mount(rig.dir.path.c_str(), rig.dir.path.c_str(), nullptr, MS_BIND, nullptr) !=
+                     0 ||
+                 ::mount(nullptr, rig.dir.path.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                         nullptr) != 0) {
+        return kSkip;
+      }
+      const auto listing = names_in(classes);
+      int failures = 0;
+      auto expect_code = [&](const char* op, auto&& f) {
+        const int got = run_error_code(f);
+        if (got != c.code) {
+          std::fprintf(stderr, "%s disk, %s: RunError %d, expected %d\n", c.what, op, got, c.code);
+          ++failures;
+        }
+      };
+      expect_code("record_mark",
+                  [&] { record_mark(rig.pf, "CM1.LVE", 1, "DUPONT", "Marie", 1, 1, 5); });
+      expect_code("add_pupil", [&] { add_pupil(rig.pf, "CM1.LVE", "MARTIN", "Paul"); });
+      expect_code("reset", [&] { reset_names_and_marks(rig.pf, "CM1.LVE"); });
+      if (!full) expect_code("write_handoff", [&] { write_handoff(rig.pf, read_handoff(rig.pf)); });
+      if (files::read_file(classes / "CM1.LVE") != before) {
+        std::fprintf(stderr, "%s disk: roster changed\n", c.what);
+        ++failures;
+      }
+      if (names_in(classes) != listing) {
+        std::fprintf(stderr, "%s disk: files left behind\n", c.what);
+        ++failures;
+      }
+      return failures == 0 ? 0 : 1;
+    });
+    if (status == kSkip) GTEST_SKIP() << "no mounts allowed here";
+    EXPECT_EQ(status, 0) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace lv

@@ -1,0 +1,138 @@
+// Several processes at once on one roster, and writers killed at any moment.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "common/roster.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "support/rig.h"
+
+namespace lv {
+namespace {
+
+namespace fs = std::filesystem;
+
+Roster class_of(int pupils) {
+  Roster r;
+  r.count = pupils;
+  for (int i = 0; i < pupils; ++i)
+    r.records[std::size_t(i)] = {"ELEVE" + std::to_string(i + 1), "Prenom", 0,
+                                 std::string(400, ' ')};
+  return r;
+}
+
+// The mark written by the n-th recording (from 0): cells and texts in turn.
+struct Recording {
+  int text, k, mark;
+};
+Recording nth(int n) {
+  return {n % 10 + 1, n % 12, n % 11};
+}
+
+TEST(RosterConcurrency, ProcessesRecordingAtOnceLoseNoMark) {
+  constexpr int kProcesses = 6;
+  constexpr int kMarksEach = 300;
+  test::Rig rig;
+  rig.write("classes/CM1.LVE", encode_roster(class_of(kProcesses + 1)));
+  std::vector<pid_t> children;
+  for (int c = 0; c < kProcesses; ++c) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int status = 0;
+      try {
+        const std::string surname = "ELEVE" + std::to_string(c + 1);
+        for (int n = 0; n < kMarksEach; ++n) {
+          const Recording m = nth(n);
+          if (!record_mark(rig.pf, "CM1.LVE", c + 1, surname, "Prenom", m.text, m.k, m.mark))
+            status = 2;
+        }
+      } catch (const RunError& e) {
+        std::fprintf(stderr, "child %d: %s\n", c, e.what());
+        status = 1;
+      }
+      ::_exit(status);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const Roster r = read_roster(rig.pf, "CM1.LVE");
+  for (int c = 0; c < kProcesses; ++c) {
+    const PupilRecord& p = r.records[std::size_t(c)];
+    EXPECT_EQ(p.counter, kMarksEach) << p.surname;
+    // Every block holds the last marks recorded in it.
+    PupilRecord expect = class_of(kProcesses + 1).records[std::size_t(c)];
+    for (int n = 0; n < kMarksEach; ++n) set_mark(expect, nth(n).text, nth(n).k, nth(n).mark);
+    EXPECT_EQ(p.marks, expect.marks) << p.surname;
+  }
+  EXPECT_EQ(r.records[kProcesses], class_of(kProcesses + 1).records[kProcesses]);
+}
+
+TEST(RosterConcurrency, AKilledWriterLeavesTheRosterWholeOldOrNew) {
+  constexpr int kKills = 60;
+  test::Rig rig;
+  const Roster initial = class_of(3);
+  rig.write("classes/CM1.LVE", encode_roster(initial));
+  const fs::path path = rig.dir.path / "classes/CM1.LVE";
+  std::mt19937 gen(1234);
+  int recorded = 0;  // recordings known to be complete
+  for (int kill = 0; kill < kKills; ++kill) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(pipe_fds[0]);
+      for (int n = recorded;; ++n) {
+        const Recording m = nth(n);
+        record_mark(rig.pf, "CM1.LVE", 2, "ELEVE2", "Prenom", m.text, m.k, m.mark);
+        const char done = 1;
+        if (::write(pipe_fds[1], &done, 1) != 1) ::_exit(1);
+      }
+    }
+    ::close(pipe_fds[1]);
+    // Let the writer finish a few recordings, then kill it at a varying moment
+    // inside the next one.
+    const int wait_for = std::uniform_int_distribution<int>(0, 3)(gen);
+    char c = 0;
+    for (int i = 0; i < wait_for; ++i) ASSERT_EQ(::read(pipe_fds[0], &c, 1), 1);
+    volatile unsigned spin = std::uniform_int_distribution<unsigned>(0, 2'000'000)(gen);
+    while (spin > 0) spin = spin - 1;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    recorded += wait_for;
+    while (::read(pipe_fds[0], &c, 1) == 1) ++recorded;
+    ::close(pipe_fds[0]);
+
+    const std::string bytes = files::read_file(path);
+    ASSERT_EQ(roster_state(bytes), RosterState::current) << "kill " << kill;
+    const Roster r = decode_roster(bytes);
+    ASSERT_EQ(r.count, 3);
+    EXPECT_EQ(r.records[0], initial.records[0]);
+    EXPECT_EQ(r.records[2], initial.records[2]);
+    // Either the recording under way when killed is wholly there, or not at all.
+    const int counter = r.records[1].counter;
+    ASSERT_TRUE(counter == recorded || counter == recorded + 1)
+        << "kill " << kill << ": counter " << counter << ", recorded " << recorded;
+    PupilRecord expect = initial.records[1];
+    for (int n = 0; n < counter; ++n) set_mark(expect, nth(n).text, nth(n).k, nth(n).mark);
+    expect.counter = counter;
+    ASSERT_EQ(r.records[1], expect) << "kill " << kill;
+    recorded = counter;
+  }
+  // Temporaries left by the kills go at the next change.
+  ASSERT_TRUE(record_mark(rig.pf, "CM1.LVE", 1, "ELEVE1", "Prenom", 1, 1, 1));
+  for (const auto& e : fs::directory_iterator(path.parent_path()))
+    EXPECT_TRUE(e.path().filename() == "CM1.LVE" || e.path().filename() == "CM1.LVE.lck")
+        << e.path();
+}
+
+}  // namespace
+}  // namespace lv
