@@ -11,7 +11,7 @@ const Activity& activity(int n) {
       {ecrire, false},
       {separer, false},
       {recoller, false},
-      {deviner, false},
+      {deviner, true},
       {compter, false},
       {chercher, false},
       {reperer, false},
