@@ -13,4 +13,10 @@ echo "== Pause accuracy (real terminal backend on a pty)"
 echo "== Activity menu on a pty: start-up time, bytes sent"
 "$bin/menu_bench"
 echo "== CPU while waiting at the menu (tmux)"
-bash bench/idle_cpu.sh "$bin"
+bash bench/idle_cpu.sh "$bin" || echo "(idle CPU not measured: the menu did not come up)"
+# Every other benchmark of the tree.
+for other in "$bin"/*_bench; do
+  case "$(basename "$other")" in pause_bench | menu_bench) continue ;; esac
+  echo "== $(basename "$other")"
+  "$other"
+done

@@ -190,7 +190,10 @@ bool fits_previous_layout(std::string_view bytes) {
 }
 
 Roster upgrade_previous_layout(std::string_view old_bytes) {
-  if (!fits_previous_layout(old_bytes)) damaged("not a roster of the previous layout");
+  // A file that reads as current is never converted, even when its size would
+  // also fit the previous layout.
+  if (roster_state(old_bytes) != RosterState::previous_layout)
+    damaged("not a roster of the previous layout");
   Roster r;
   if (old_bytes.empty()) return r;
   r.count = little_endian_16(old_bytes, std::size_t((kCountRecord - 1) * kOldRecordSize));

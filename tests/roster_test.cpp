@@ -128,6 +128,21 @@ TEST(RosterFile, EncodesCountAndVersionRecords) {
   EXPECT_EQ(back.records, r.records);
 }
 
+TEST(RosterFile, ReadsWhateverTheDosBufferLeftInUnusedBytes) {
+  Roster r;
+  r.count = 3;
+  r.records[2] = {"DURAND", "Luc", 7, blanks(400)};
+  std::string bytes = encode_roster(r);
+  // The DOS writer left the last record it wrote after the count and the version.
+  const std::string leftover = encode_record(r.records[2]).substr(15);
+  bytes.replace(39 * 433 + 15, 418, leftover);
+  bytes.replace(40 * 433 + 15, 418, leftover);
+  ASSERT_EQ(roster_state(bytes), RosterState::current);
+  const Roster back = decode_roster(bytes);
+  EXPECT_EQ(back.count, 3);
+  EXPECT_EQ(back.records, r.records);
+}
+
 TEST(RosterFile, StatesOfFiles) {
   std::string current = encode_roster(Roster{});
   std::string count_40 = current;

@@ -1,0 +1,36 @@
+// The pupil list: up to 39 short entries in a red framed grid of one, two or
+// three columns, picked with the arrows, Enter or a click.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "common/ui.h"
+
+namespace lv {
+
+// The star key's result, and the star mode that accepts it.
+inline constexpr int kPickStar = 42;
+inline constexpr int kStarAllowed = 2;
+
+// Where the entries of a list of n entries sit (pure).
+struct PupilGrid {
+  int n = 0;
+  int columns = 1;
+  int rows = 13;                   // rows per column R
+  std::vector<int> entry_col;      // first column of each grid column
+  int entry_width = 0;             // E, the longest entry
+  int frame_width = 0;             // width passed to the shadow box
+  int row_of(int position) const;  // position 1..n
+  int col_of(int position) const;
+  // Position of the entry at a screen cell, 0 when the cell holds none; -1 when
+  // the cell lies outside every column span.
+  int position_at(int row, int col) const;
+};
+PupilGrid pupil_grid(int n, int entry_width, int column_set);
+
+// Runs the list. Returns the chosen position 1..n, 0 for Escape, kPickStar for
+// the star key when star_mode is kStarAllowed. Leaves the foreground white; the
+// caller sets the background afterwards.
+int pick_pupil(Ui& ui, const std::vector<std::string>& entries, int star_mode, int column_set);
+
+}  // namespace lv
