@@ -9,7 +9,10 @@
 
 namespace lv {
 
-// The row labels, in mark-cell order (CP850): "Recopier" ... "Ponctuer".
+// The twelve activity names in menu order (CP850), split from the two stored
+// menu lines: "Lire", "Recopier" ... "Ponctuer".
+const std::array<std::string, 12>& activity_names();
+// The row labels, in mark-cell order (CP850): activity names 2 to 12.
 const std::array<std::string, kScoredActivities>& table_labels();
 
 // Per-text averages and the overall average of a record. The exercise program

@@ -6,14 +6,14 @@ namespace lv {
 
 const Activity& activity(int n) {
   static constexpr std::array<Activity, 12> table = {{
-      {lire, false},
-      {recopier, false},
+      {lire, true},
+      {recopier, true},
       {ecrire, false},
       {separer, false},
       {recoller, false},
       {deviner, true},
       {compter, false},
-      {chercher, false},
+      {chercher, true},
       {reperer, false},
       {trouver, false},
       {reconstituer, false},

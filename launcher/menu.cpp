@@ -1,7 +1,238 @@
+// The launcher: lists the classes of classes/, lets the teacher create one,
+// writes the hand-off file for the chosen class and starts the pupil program,
+// the text editor or the transfer program.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/class_text.h"
+#include "common/error_screen.h"
+#include "common/handoff.h"
+#include "common/mouse.h"
+#include "common/roster.h"
+#include "common/toolkit.h"
 #include "launcher/launcher.h"
+#include "platform/cp850.h"
+#include "platform/files.h"
 
 namespace lv {
+namespace {
 
-void menu_main(Platform& /*pf*/) {}
+namespace fs = std::filesystem;
+
+// The transfer program is not built yet; its entry says so.
+constexpr bool kTransferAvailable = false;
+constexpr int kClassesPerPage = 14;
+constexpr std::size_t kClassNameMax = 8;
+
+enum class Item { pupils = 1, other_class, new_class, texts, transfer, end };
+
+struct Launcher {
+  Ui& ui;
+  std::vector<std::string> classes;  // capitals, sorted
+  std::string current;               // the chosen class, empty when there is none
+  std::string notice;                // shown once on row 22 at the next drawing
+};
+
+std::string ascii_upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// A class name: a plain DOS name of 1 to 8 characters, without extension.
+bool is_class_name(const std::string& name) {
+  return !name.empty() && name.size() <= kClassNameMax && name.find('.') == std::string::npos &&
+         files::is_dos_name(name + ".LVE");
+}
+
+// The classes that have a roster or a text file in classes/, whatever the case
+// of their names.
+std::vector<std::string> list_classes(Platform& pf) {
+  std::set<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(pf.data_dir / "classes", ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const std::string name = ascii_upper(entry.path().filename().string());
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) continue;
+    const std::string ext = name.substr(dot + 1), stem = name.substr(0, dot);
+    if ((ext == "LVE" || ext == "TXT") && is_class_name(stem)) found.insert(stem);
+  }
+  return {found.begin(), found.end()};
+}
+
+// The hand-off file as it stands, if it can be read at all.
+std::optional<HandOff> present_handoff(Platform& pf) {
+  const fs::path path = files::find_dos(pf.data_dir, kHandOffName);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  return parse_handoff(files::read_file(path, 4096));
+}
+
+// The hand-off file for the chosen class, keeping the launcher's carried value.
+void write_class_handoff(Launcher& l) {
+  if (l.current.empty()) return;
+  HandOff h;
+  if (const auto old = present_handoff(l.ui.pf)) h.carried = old->carried;
+  h.entry_flag = 1;
+  h.colour_flag = 1;
+  h.roster_name = l.current + ".LVE";
+  write_handoff(l.ui.pf, h);
+}
+
+[[noreturn]] void start_with_class(Launcher& l, const std::string& program) {
+  write_class_handoff(l);
+  l.ui.con.color(-1, l.ui.pal.black);
+  l.ui.con.cls();
+  start_program(l.ui.pf, program);
+}
+
+// --- Screens ---
+
+Item main_menu(Launcher& l) {
+  Ui& ui = l.ui;
+  const Palette& p = ui.pal;
+  title_frame(ui, "LIVRALO");
+  shadow_box(ui, 4, 20, 40, 2, p.grey);
+  ui.con.color(-1, p.grey);
+  centred_message(ui, 5, p.black,
+                  l.current.empty() ? "Aucune classe : créez-en une"_cp : "Classe " + l.current);
+  if (!l.notice.empty()) {
+    ui.con.color(-1, p.black);
+    centred_message(ui, 22, p.light_red, l.notice);
+    l.notice.clear();
+  }
+  const std::vector<std::string> items = {
+      "Lecture : travail des élèves"_cp,
+      "Choisir une autre classe",
+      "Créer une classe"_cp,
+      "Gestion des textes",
+      kTransferAvailable ? "Transfert par disquette" : "Transfert (pas encore disponible)",
+      "Fin"};
+  const int chosen = choice_list(ui, 9, 28, items, p.red, true, 23, 35);
+  return chosen == 0 ? Item::end : static_cast<Item>(chosen);
+}
+
+// The list of classes, a page at a time; the chosen one becomes current.
+void choose_class(Launcher& l) {
+  Ui& ui = l.ui;
+  if (l.classes.empty()) {
+    l.notice = "Il n'y a pas encore de classe : créez-en une."_cp;
+    return;
+  }
+  const std::string more = "Classes suivantes...";
+  std::size_t first = 0;
+  for (;;) {
+    title_frame(ui, "choix de la classe");
+    std::vector<std::string> items;
+    for (std::size_t i = first; i < l.classes.size() && items.size() < kClassesPerPage; ++i)
+      items.push_back(l.classes[i]);
+    const bool has_more = first + items.size() < l.classes.size();
+    if (has_more || first > 0) items.push_back(more);
+    const int chosen = choice_list(ui, 5, 36, items, ui.pal.red, true, 23, 35);
+    if (chosen == 0) return;
+    if (items[static_cast<std::size_t>(chosen - 1)] == more) {
+      first = has_more ? first + kClassesPerPage : 0;
+      continue;
+    }
+    l.current = items[static_cast<std::size_t>(chosen - 1)];
+    return;
+  }
+}
+
+// A new class: its name, then an empty roster and a text file of no texts, so
+// that the pupil program finds both.
+void create_class(Launcher& l) {
+  Ui& ui = l.ui;
+  const Palette& p = ui.pal;
+  title_frame(ui, "Créer une classe"_cp);
+  shadow_box(ui, 8, 15, 50, 6, p.red);
+  ui.con.color(p.white, p.red);
+  ui.con.locate(12, 19);
+  ui.con.print("1 à 8 lettres ou chiffres, sans espace"_cp);
+  ui.con.color(-1, p.black);
+  centred_message(ui, 23, p.grey,
+                  "Tapez le nom puis  " + enter_symbol() + std::string(10, ' ') + "[Echap]=Fin");
+  ui.con.color(p.white, p.red);
+  ui.con.locate(10, 19);
+  ui.con.print("Nom de la nouvelle classe : ");
+  const std::string name =
+      typed_entry(ui, p.yellow, p.red, static_cast<int>(kClassNameMax), 33, 126);
+  if (!is_class_name(name)) {
+    l.notice = "Nom de classe incorrect : " + name;
+    return;
+  }
+  if (std::find(l.classes.begin(), l.classes.end(), name) != l.classes.end()) {
+    l.notice = "La classe " + name + " existe déjà."_cp;
+    return;
+  }
+  const fs::path dir = ui.pf.data_dir / "classes";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw RunError(basic_error_from_errno(ec.value()), "classes directory: " + ec.message());
+  files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}));
+  write_roster(ui.pf, name + ".LVE", Roster{});
+  l.classes = list_classes(ui.pf);
+  l.current = name;
+  l.notice = "Classe " + name + " créée."_cp;
+}
+
+void run_launcher(Ui& ui) {
+  Launcher l{ui, list_classes(ui.pf), {}, {}};
+  const auto h = present_handoff(ui.pf);
+  const std::string from_handoff = h ? ascii_upper(class_name_of(h->roster_name)) : "";
+  if (std::find(l.classes.begin(), l.classes.end(), from_handoff) != l.classes.end())
+    l.current = from_handoff;
+  else if (!l.classes.empty())
+    l.current = l.classes.front();
+
+  for (;;) {
+    const Item item = main_menu(l);
+    const bool needs_class = item == Item::pupils || item == Item::texts;
+    if (needs_class && l.current.empty()) {
+      l.notice = "Il n'y a pas encore de classe : créez-en une."_cp;
+      continue;
+    }
+    switch (item) {
+      case Item::pupils:
+        start_with_class(l, "eleve_lv");
+      case Item::other_class:
+        choose_class(l);
+        break;
+      case Item::new_class:
+        create_class(l);
+        break;
+      case Item::texts:
+        start_with_class(l, "gestion");
+      case Item::transfer:
+        if (!kTransferAvailable) {
+          l.notice = "Le transfert par disquette n'est pas encore disponible.";
+          break;
+        }
+        start_with_class(l, "copie_lv");
+      case Item::end:
+        ui.con.color(-1, ui.pal.black);
+        ui.con.cls();
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+void menu_main(Platform& pf) {
+  Random rnd(run_seed(pf));
+  Ui ui{pf, pf.con, rnd};
+  ui.flavour = Flavour::pupils;
+  ui.self_program = "menu";
+  mouse_reset(pf.con);
+  mouse_show(pf.con);
+  ui.con.set_locks(false, false);
+  with_error_screen(ui, [&] { run_launcher(ui); });
+}
 
 }  // namespace lv

@@ -1,0 +1,112 @@
+// The error screen: one handler per program catches every run-time error, names
+// the problem in French and lets the user fix it and restart, or leave.
+#include "common/error_screen.h"
+
+#include <array>
+#include <string>
+
+#include "common/toolkit.h"
+#include "platform/cp850.h"
+#include "platform/errors.h"
+
+namespace lv {
+namespace {
+
+struct KnownError {
+  int code;
+  const char* message;  // UTF-8
+};
+
+constexpr std::array<KnownError, 12> kKnownErrors = {{
+    {err::kDiskNotReady, "Disque non prêt"},
+    {err::kPermissionDenied, "Disquette protégée"},
+    {err::kFileNotFound, "Problème sur le disque"},
+    {err::kDeviceIo, "Problème sur le disque"},
+    {err::kDiskMedia, "Problème sur le disque"},
+    {err::kDiskFull, "Disque plein"},
+    {err::kDeviceFault, "Imprimante non prête"},
+    {26, "Imprimante non prête"},  // no printer
+    {err::kDeviceUnavailable, "Imprimante non prête"},
+    {err::kOutOfPaper, "Imprimante sans papier"},
+    // A mark about to be stored for a pupil whose record now holds someone else.
+    {err::kBadRecordNumber, "Élève introuvable dans la classe"},
+    {0, nullptr},
+}};
+
+// Blue screen, red box, "ATTENTION".
+void draw_frame(Ui& ui) {
+  Console& con = ui.con;
+  con.view_print_reset();
+  con.color(-1, ui.pal.blue);
+  con.cls();
+  con.beep();
+  shadow_box(ui, 8, 5, 70, 9, ui.pal.red);
+  con.color(-1, ui.pal.red);
+  centred_message(ui, 10, ui.pal.grey, "ATTENTION");
+}
+
+// The exercise program reads the keyboard only; the pupil program takes a
+// click as Enter.
+bool escape_typed(Ui& ui) {
+  if (ui.flavour == Flavour::pupils) return key_or_click_wait(ui) == keys::kEscape;
+  const Key k = key_wait(ui);
+  return !k.extended && k.code == keys::kEscape;
+}
+
+void end_on_black(Ui& ui) {
+  ui.con.color(-1, ui.pal.black);
+  ui.con.cls();
+}
+
+}  // namespace
+
+std::string error_message(int code) {
+  for (const KnownError& e : kKnownErrors)
+    if (e.message != nullptr && e.code == code) return cp850::from_utf8(e.message);
+  return {};
+}
+
+void error_screen(Ui& ui, int code) {
+  draw_frame(ui);
+  const std::string message = error_message(code);
+  if (message.empty()) {
+    centred_message(ui, 12, ui.pal.white, "Erreur système n°"_cp + std::to_string(code));
+    centred_message(ui, 14, ui.pal.white, "Essayez de relancez le programme.");
+    key_wait(ui);
+    end_on_black(ui);
+    return;
+  }
+  centred_message(ui, 12, ui.pal.white, message);
+  centred_message(ui, 14, ui.pal.white,
+                  "Corrigez puis tapez  " + enter_symbol() + "        [Echap] = Fin");
+  if (escape_typed(ui)) {
+    end_on_black(ui);
+    return;
+  }
+  ui.con.color(-1, ui.pal.blue);
+  ui.con.cls();
+  start_program(ui.pf, ui.self_program);
+}
+
+void with_error_screen(Ui& ui, const std::function<void()>& body) {
+  int code = 0;
+  try {
+    body();
+    return;
+  } catch (const RunError& e) {
+    code = e.code;
+  }
+  // The restart itself can fail (a program missing from the executables'
+  // directory): the screen then names that error, again after a key each time,
+  // without nesting handlers.
+  for (;;) {
+    try {
+      error_screen(ui, code);
+      return;
+    } catch (const RunError& e) {
+      code = e.code;
+    }
+  }
+}
+
+}  // namespace lv

@@ -1,0 +1,53 @@
+// Inside an activity: the choice of one paragraph of the current text, and the
+// notice that the text or the paragraph is too short for the exercise.
+#include "exercise/paragraph_choice.h"
+
+#include <string>
+#include <vector>
+
+#include "common/toolkit.h"
+
+namespace lv {
+namespace {
+
+constexpr int kListTop = 13, kListCol = 40, kLegendRow = 23, kLegendCol = 35;
+
+std::vector<std::string> paragraph_labels(int n) {
+  std::vector<std::string> labels;
+  for (int i = 1; i <= n; ++i) labels.push_back(std::to_string(i));
+  return labels;
+}
+
+}  // namespace
+
+int paragraph_choice(ExerciseState& st, int n) {
+  Ui& ui = st.ui;
+  title_frame(ui);
+  shadow_box(ui, 7, 25, 30, 2, ui.pal.green);
+  ui.con.color(-1, ui.pal.green);
+  centred_message(ui, 8, ui.pal.white, "Choix du paragraphe");
+  ui.con.color(ui.pal.white, ui.pal.blue);
+  return choice_list(ui, kListTop, kListCol, paragraph_labels(n), ui.pal.red, true, kLegendRow,
+                     kLegendCol);
+}
+
+int choose_paragraph(ExerciseState& st) {
+  if (st.paragraph_count <= 1) return 1;
+  return paragraph_choice(st, st.paragraph_count);
+}
+
+void too_short_notice(ExerciseState& st, int kind) {
+  Ui& ui = st.ui;
+  title_frame(ui);
+  ui.con.beep();
+  centred_message(ui, 12, ui.pal.light_red,
+                  kind == 1 ? "Le texte est trop court !" : "Le paragraphe est trop court !");
+  enter_prompt(ui, ui.pal.black, false);
+  // Back to the menu by a restart: the hand-off file already holds entry flag 2,
+  // so no advice box comes back and nothing is recorded.
+  ui.con.color(-1, ui.pal.blue);
+  ui.con.cls();
+  start_program(ui.pf, "activ_lv");
+}
+
+}  // namespace lv

@@ -1,0 +1,148 @@
+#include "pupils/text_list.h"
+
+#include <string>
+#include <vector>
+
+#include "common/class_text.h"
+#include "common/toolkit.h"
+#include "exercise/text/word_list.h"
+#include "platform/basic_format.h"
+#include "platform/cp850.h"
+
+namespace lv {
+namespace {
+
+constexpr int kPreviewRows = 16;  // rows of text a screen of the preview holds
+constexpr int kLineWidth = 80;
+
+// The class has no text: to the text editor with Enter, to the launcher with Escape.
+[[noreturn]] void no_text_screen(Ui& ui) {
+  const Palette& p = ui.pal;
+  title_frame(ui, "LIVRALO");
+  shadow_box(ui, 8, 15, 50, 8, p.red);
+  ui.con.color(-1, p.red);
+  ui.con.beep();
+  centred_message(ui, 10, p.white, "Pas de texte associé à la classe !"_cp);
+  centred_message(ui, 12, p.white, "Vous devez introduire un ou plusieurs textes.");
+  centred_message(ui, 14, p.white, "-> Textes : option 'Ajouter'");
+  ui.con.color(-1, p.black);
+  centred_message(ui, 23, p.grey, enter_symbol() + " = Gestion des textes         [Echap] = Menu");
+  const int key = key_or_click_wait(ui);
+  ui.con.color(-1, p.black);
+  ui.con.cls();
+  start_program(ui.pf, key == keys::kEscape ? "menu" : "gestion");
+}
+
+// The list of texts with their paragraph counts; returns the chosen text (1..n)
+// or 0 for Escape.
+int choose_in_list(Ui& ui, const std::vector<ClassText>& texts) {
+  const Palette& p = ui.pal;
+  const int n = static_cast<int>(texts.size());
+  const int first = text_list_first_row(n);
+  title_frame(ui, "LIVRALO");
+  centred_message(
+      ui, first - 3, p.yellow,
+      basic_number_bare(n) + " texte" + (n > 1 ? "s" : "") + " dans la bibliothèque"_cp);
+  ui.con.color(p.light_cyan);
+  std::vector<std::string> titles;
+  for (int t = 1; t <= n; ++t) {
+    const std::string count = basic_number(static_cast<double>(texts[t - 1].paragraphs.size()));
+    ui.con.locate(first + t - 1, 18);
+    ui.con.print("Texte" + basic_number(t));
+    ui.con.locate(first + t - 1, 58 - static_cast<int>(count.size()));
+    ui.con.print("(" + basic_number_bare(static_cast<double>(texts[t - 1].paragraphs.size())) +
+                 " parag.)");
+    titles.push_back(texts[t - 1].title);
+  }
+  return choice_list(ui, first, 30, titles, p.brown, true, 23, 35);
+}
+
+// Between two screens of the preview: Enter, then the text area cleared.
+void next_preview_screen(Ui& ui) {
+  const Palette& p = ui.pal;
+  ui.con.color(-1, p.black);
+  centred_message(ui, 23, p.grey, "Tapez  " + enter_symbol());
+  key_or_click_wait(ui);
+  ui.con.color(-1, p.black);
+  clear_row23(ui);
+  ui.con.color(p.white, p.blue);
+  for (int r = 4; r <= 18; ++r) {
+    ui.con.locate(r, 1);
+    ui.con.print(std::string(kLineWidth, ' '));
+  }
+  ui.con.locate(2, 1);
+}
+
+// The chosen text paragraph by paragraph, a new screen when fewer than six rows
+// are left. Rows are counted from the paragraph's length, as they always were.
+void preview_text(Ui& ui, const ClassText& text, int number) {
+  title_frame(ui, text.title + " (texte " + basic_number_bare(number) + ")");
+  ui.con.color(ui.pal.white, ui.pal.blue);
+  ui.con.locate(2, 1);
+  int rows_left = kPreviewRows;
+  for (const std::string& paragraph : text.paragraphs) {
+    if (rows_left < 6) {
+      rows_left = kPreviewRows;
+      next_preview_screen(ui);
+    }
+    ui.con.newline();
+    ui.con.newline();
+    line_layout(ui, split_word_list(paragraph), kLineWidth);
+    rows_left -= static_cast<int>(paragraph.size()) / kLineWidth + 2;
+  }
+}
+
+// "D'accord ?" with oui / non; true for "oui".
+bool confirmed(Ui& ui) {
+  const Palette& p = ui.pal;
+  ui.con.color(p.yellow, p.black);
+  ui.con.locate(23, 20);
+  ui.con.print("D'accord ?  ");
+  ui.con.color(p.grey, p.black);
+  ui.con.locate(23, 50);
+  ui.con.print(vertical_arrow_legend());
+  return choice_list(ui, 22, 38, {"oui", "non"}, p.black, false, 23, 50) == 1;
+}
+
+}  // namespace
+
+int text_list_first_row(int n) {
+  if (n > 7) return 8;
+  if (n >= 4) return 9;
+  return 10;
+}
+
+void text_choice(PupilProgram& prog) {
+  Ui& ui = prog.ui;
+  ui.con.color(-1, ui.pal.black);
+  ui.con.cls();
+  const std::vector<ClassText> texts =
+      load_class_texts(ui.pf, prog.class_name, ParagraphForm::as_read);
+  if (texts.empty()) no_text_screen(ui);
+
+  int chosen = 0;
+  for (;;) {
+    chosen = choose_in_list(ui, texts);
+    if (chosen == 0) {
+      ui.con.color(-1, ui.pal.black);
+      ui.con.cls();
+      start_program(ui.pf, "eleve_lv");
+    }
+    preview_text(ui, texts[chosen - 1], chosen);
+    if (confirmed(ui)) break;
+  }
+
+  ui.con.color(-1, ui.pal.black);
+  ui.con.cls();
+  HandOff h = prog.handoff;
+  h.text = chosen;
+  h.paragraphs = static_cast<int>(texts[chosen - 1].paragraphs.size());
+  h.pupil = prog.pupil_number;
+  h.spare = 0;
+  h.entry_flag = 1;
+  h.colour_flag = 1;
+  h.roster_name = prog.roster_name;
+  write_handoff(ui.pf, h);
+}
+
+}  // namespace lv

@@ -1,0 +1,170 @@
+// The launcher and the text editor's stand-in on the scripted console: the
+// classes listed, a class created, the hand-off file and the programs started.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/class_text.h"
+#include "common/handoff.h"
+#include "common/roster.h"
+#include "platform/cp850.h"
+#include "support/rig.h"
+
+namespace lv {
+namespace {
+
+using Script = std::function<void(ScriptedBackend&)>;
+using Started = std::vector<std::string>;
+
+constexpr uint16_t kDown = 80, kEnter = 13, kEscape = 27;
+
+// The menu's items: 1 pupils, 2 other class, 3 new class, 4 texts, 5 transfer, 6 end.
+void item(ScriptedBackend& s, int n) {
+  for (int i = 1; i < n; ++i) s.ext(kDown);
+  s.key(kEnter);
+}
+
+struct Room {
+  test::Rig rig;
+  Room() {
+    rig.write("classes/cm1.lve", encode_roster(Roster{}));
+    rig.write("classes/CM1.TXT", format_class_texts({}));
+    rig.write("classes/Ce2.txt", format_class_texts({}));
+    rig.write("classes/notes.doc", "x");
+    rig.write("classes/TROPLONGUE.LVE", "x");
+    rig.write("classes/A B.TXT", "x");
+  }
+  Started run() { return test::run_programs(rig, "menu"); }
+  std::optional<HandOff> handoff() const { return parse_handoff(rig.read(kHandOffName)); }
+};
+
+TEST(Launcher, ListsTheClassesWhateverTheirCase) {
+  Room room;
+  item(room.rig.sb, 2);
+  room.run();
+  EXPECT_NE(room.rig.row(2).find("CHOIX DE LA CLASSE"), std::string::npos) << room.rig.row(2);
+  EXPECT_EQ(room.rig.text_at(5, 36, 3), "CE2");
+  EXPECT_EQ(room.rig.text_at(6, 36, 3), "CM1");
+  EXPECT_EQ(room.rig.text_at(7, 36, 3), "▀▀▀") << room.rig.screen();  // the frame: no other class
+}
+
+TEST(Launcher, StartsTheProgramsWithTheHandOffFile) {
+  struct Case {
+    const char* name;
+    Script script;
+    Started started;
+    std::string roster;  // in the hand-off file, empty when none is written
+  };
+  const Case cases[] = {
+      {"pupils, first class", [](auto& s) { item(s, 1); }, {"menu", "eleve_lv"}, "CE2.LVE"},
+      {"another class, then pupils",
+       [](auto& s) {
+         item(s, 2);
+         item(s, 2);
+         item(s, 1);
+       },
+       {"menu", "eleve_lv"},
+       "CM1.LVE"},
+      {"texts: the stand-in, back to the menu",
+       [](auto& s) {
+         item(s, 4);
+         s.key(kEnter);
+       },
+       {"menu", "gestion", "menu"},
+       "CE2.LVE"},
+      {"transfer not available yet", [](auto& s) { item(s, 5); }, {"menu"}, ""},
+      {"Fin", [](auto& s) { item(s, 6); }, {"menu"}, ""},
+      {"Escape", [](auto& s) { s.key(kEscape); }, {"menu"}, ""},
+  };
+  for (const Case& c : cases) {
+    Room room;
+    c.script(room.rig.sb);
+    EXPECT_EQ(room.run(), c.started) << c.name;
+    const auto h = room.handoff();
+    if (c.roster.empty()) {
+      EXPECT_FALSE(h) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(h) << c.name;
+    EXPECT_EQ(*h, (HandOff{0, 1, 1, 0, 0, 1, 1, c.roster})) << c.name;
+  }
+}
+
+TEST(Launcher, KeepsTheCarriedValueAndTheClassOfTheHandOffFile) {
+  Room room;
+  room.rig.write(kHandOffName, format_handoff({-2000000, 3, 2, 5, 0, 2, 0, "CM1.LVE"}));
+  item(room.rig.sb, 1);
+  room.run();
+  EXPECT_EQ(room.handoff(), (HandOff{-2000000, 1, 1, 0, 0, 1, 1, "CM1.LVE"}));
+}
+
+TEST(Launcher, TransferEntrySaysItIsNotAvailable) {
+  Room room;
+  item(room.rig.sb, 5);
+  room.run();
+  EXPECT_NE(room.rig.row(22).find("Le transfert par disquette n'est pas encore disponible."),
+            std::string::npos)
+      << room.rig.row(22);
+}
+
+TEST(Launcher, CreatesAClass) {
+  Room room;
+  item(room.rig.sb, 3);
+  room.rig.sb.type("cp").key(kEnter);
+  item(room.rig.sb, 1);
+  EXPECT_EQ(room.run(), (Started{"menu", "eleve_lv"}));
+  EXPECT_EQ(room.rig.read("classes/CP.TXT"), "0\r\n");
+  EXPECT_EQ(check_roster(room.rig.pf, "CP.LVE"), RosterState::current);
+  EXPECT_EQ(read_roster(room.rig.pf, "CP.LVE").count, 0);
+  EXPECT_EQ(room.handoff()->roster_name, "CP.LVE");
+}
+
+TEST(Launcher, RefusesBadOrExistingClassNames) {
+  struct Case {
+    std::string typed, notice;
+  };
+  const Case cases[] = {
+      {"CON", "Nom de classe incorrect : CON"},
+      {"cm1", "La classe CM1 existe déjà."},
+      {"A/B", "Nom de classe incorrect : A/B"},
+  };
+  for (const Case& c : cases) {
+    Room room;
+    item(room.rig.sb, 3);
+    room.rig.sb.type(c.typed).key(kEnter);
+    room.run();
+    EXPECT_NE(room.rig.row(22).find(c.notice), std::string::npos) << c.typed << room.rig.row(22);
+    EXPECT_FALSE(std::filesystem::exists(room.rig.dir.path / "classes/CON.TXT"));
+  }
+}
+
+TEST(Launcher, WithoutClassesTheMenuAsksForOne) {
+  test::Rig rig;
+  std::filesystem::remove_all(rig.dir.path / "classes");
+  item(rig.sb, 1);
+  EXPECT_EQ(test::run_programs(rig, "menu"), Started{"menu"});
+  EXPECT_NE(rig.row(5).find("Aucune classe"), std::string::npos) << rig.row(5);
+  EXPECT_NE(rig.row(22).find("Il n'y a pas encore de classe"), std::string::npos);
+  // Creating one makes the directory.
+  test::Rig fresh;
+  std::filesystem::remove_all(fresh.dir.path / "classes");
+  item(fresh.sb, 3);
+  fresh.sb.type("CE1").key(kEnter);
+  test::run_programs(fresh, "menu");
+  EXPECT_EQ(fresh.read("classes/CE1.TXT"), "0\r\n");
+  EXPECT_NE(fresh.row(5).find("Classe CE1"), std::string::npos) << fresh.row(5);
+}
+
+TEST(Gestion, SaysTextEditingIsNotAvailableYet) {
+  test::Rig rig;
+  test::run_programs(rig, "gestion");
+  EXPECT_NE(rig.row(10).find("La gestion des textes n'est pas encore disponible."),
+            std::string::npos)
+      << rig.screen();
+}
+
+}  // namespace
+}  // namespace lv

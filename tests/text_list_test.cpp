@@ -1,0 +1,176 @@
+// The pupil program's text list: the list, the preview with its row
+// accounting, the confirmation, the no-text screen and the hand-off file.
+#include "pupils/text_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/class_text.h"
+#include "common/handoff.h"
+#include "platform/cp850.h"
+#include "support/rig.h"
+
+namespace lv {
+namespace {
+
+std::vector<ClassText> texts_of(int n, const std::vector<std::string>& paragraphs = {"Un."}) {
+  std::vector<ClassText> out;
+  std::vector<std::string> cp;
+  for (const std::string& p : paragraphs) cp.push_back(cp850::from_utf8(p));
+  for (int t = 1; t <= n; ++t) out.push_back({"Titre " + std::to_string(t), cp});
+  return out;
+}
+
+struct TextRun {
+  test::Rig rig;
+  HandOff read_as{123456, 1, 1, 0, 0, 2, 0, "CM1.LVE"};
+  PupilProgram prog{rig.ui, read_as, "CM1.LVE", "CM1", {}, {}, 4};
+  std::string started;   // the program started, if any
+  bool waiting = false;  // the script ran out while the list waited
+
+  explicit TextRun(const std::vector<ClassText>& texts) {
+    rig.ui.flavour = Flavour::pupils;
+    rig.ui.self_program = "eleve_lv";
+    rig.write("classes/CM1.TXT", format_class_texts(texts));
+  }
+  void run() {
+    try {
+      text_choice(prog);
+    } catch (const StartProgram& s) {
+      started = s.name;
+    } catch (const ScriptExhausted&) {
+      waiting = true;
+    }
+  }
+};
+
+TEST(TextList, RowsFollowTheNumberOfTexts) {
+  struct Case {
+    int n, heading_row, first_row;
+  };
+  for (const Case c : {Case{3, 7, 10}, Case{1, 7, 10}, Case{4, 6, 9}, Case{7, 6, 9}, Case{9, 5, 8},
+                       Case{10, 5, 8}}) {
+    TextRun run(texts_of(c.n, {"Un.", "Deux.", "Trois."}));
+    run.run();
+    SCOPED_TRACE(std::to_string(c.n) + " texts");
+    ASSERT_TRUE(run.waiting);
+    const std::string heading =
+        std::to_string(c.n) + (c.n > 1 ? " textes" : " texte") + " dans la bibliothèque";
+    EXPECT_NE(run.rig.row(c.heading_row).find(heading), std::string::npos)
+        << run.rig.row(c.heading_row);
+    EXPECT_EQ(run.rig.fg_at(c.heading_row, run.rig.find_on_row(c.heading_row, heading)), 14);
+    for (int t = 1; t <= c.n; ++t) {
+      const int row = c.first_row + t - 1;
+      const std::string label = "Texte " + std::to_string(t);
+      EXPECT_EQ(run.rig.text_at(row, 18, static_cast<int>(label.size())), label);
+      EXPECT_EQ(run.rig.text_at(row, 56, 10), "(3 parag.)");
+      EXPECT_NE(run.rig.row(row).find("Titre " + std::to_string(t)), std::string::npos);
+    }
+  }
+}
+
+TEST(TextList, PreviewConfirmAndHandOff) {
+  TextRun run(texts_of(2, {"Le chat dort.", "Il rêve."}));
+  // Text 2, "non" (back to the list), text 2 again, "oui".
+  run.rig.sb.ext(80).key(13).ext(80).key(13).ext(80).key(13).key(13);
+  run.run();
+  EXPECT_TRUE(run.started.empty());
+  EXPECT_FALSE(run.waiting);
+  const auto h = parse_handoff(run.rig.read(kHandOffName));
+  ASSERT_TRUE(h);
+  EXPECT_EQ(*h, (HandOff{123456, 2, 2, 4, 0, 1, 1, "CM1.LVE"}));
+}
+
+TEST(TextList, NonReturnsToTheListWithNothingWritten) {
+  TextRun run(texts_of(2, {"Le chat dort.", "Il rêve."}));
+  run.rig.sb.key(13);
+  run.run();
+  ASSERT_TRUE(run.waiting);
+  // The preview: title, the two paragraphs from row 4, the question.
+  EXPECT_NE(run.rig.row(2).find("TITRE 1 (TEXTE 1)"), std::string::npos) << run.rig.row(2);
+  EXPECT_EQ(run.rig.text_at(4, 1, 13), "Le chat dort.");
+  EXPECT_EQ(run.rig.text_at(7, 1, 8), "Il rêve.");
+  EXPECT_EQ(run.rig.text_at(23, 20, 10), "D'accord ?");
+  EXPECT_EQ(run.rig.text_at(22, 38, 3), "oui");
+  EXPECT_EQ(run.rig.text_at(23, 38, 3), "non");
+
+  TextRun back(texts_of(2));
+  back.rig.sb.key(13).ext(80).key(13);
+  back.run();
+  ASSERT_TRUE(back.waiting);
+  EXPECT_NE(back.rig.row(7).find("2 textes dans la bibliothèque"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(back.rig.dir.path / kHandOffName));
+
+  TextRun escape(texts_of(2));
+  escape.rig.sb.key(13).key(27).key(27);
+  escape.run();
+  EXPECT_EQ(escape.started, "eleve_lv");
+  EXPECT_FALSE(std::filesystem::exists(escape.rig.dir.path / kHandOffName));
+}
+
+TEST(TextList, PreviewCountsRowsByLength) {
+  // 400 characters count as 5 + 2 rows: two fit in 16, the third waits for Enter.
+  std::string words;
+  while (words.size() < 400) words += "abcdefghi ";
+  words.resize(399);
+  TextRun run(texts_of(1, {words + "a", words + "b", words + "c"}));
+  run.rig.sb.key(13);
+  run.run();
+  ASSERT_TRUE(run.waiting);
+  EXPECT_NE(run.rig.row(23).find("Tapez  ◄─┘"), std::string::npos) << run.rig.row(23);
+
+  TextRun next(texts_of(1, {words + "a", words + "b", words + "c"}));
+  next.rig.sb.key(13).key(13);
+  next.run();
+  ASSERT_TRUE(next.waiting);
+  // The third paragraph on a cleared area from row 4; row 10 and below blank.
+  EXPECT_EQ(next.rig.text_at(4, 1, 9), "abcdefghi");
+  EXPECT_EQ(next.rig.text_at(12, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(next.rig.bg_at(12, 1), 1);
+}
+
+TEST(TextList, WordLongerThanTheLineDoesNotStall) {
+  TextRun run(texts_of(1, {"Un " + std::string(100, 'x') + " deux."}));
+  run.rig.sb.key(13).key(13);
+  run.run();
+  EXPECT_FALSE(run.waiting);
+  EXPECT_TRUE(parse_handoff(run.rig.read(kHandOffName)));
+}
+
+TEST(TextList, ClassWithoutTexts) {
+  for (const auto& [key, program] : {std::pair{13, "gestion"}, std::pair{27, "menu"}}) {
+    TextRun run({});
+    run.rig.sb.key(static_cast<uint16_t>(key));
+    test::Rig& rig = run.rig;
+    run.run();
+    EXPECT_EQ(run.started, program);
+    EXPECT_EQ(rig.con.beeps, 1);
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.path / kHandOffName));
+  }
+  TextRun shown({});
+  shown.run();
+  ASSERT_TRUE(shown.waiting);
+  EXPECT_NE(shown.rig.row(10).find("Pas de texte associé à la classe !"), std::string::npos);
+  EXPECT_NE(shown.rig.row(12).find("Vous devez introduire un ou plusieurs textes."),
+            std::string::npos);
+  EXPECT_NE(shown.rig.row(14).find("-> Textes : option 'Ajouter'"), std::string::npos);
+  EXPECT_NE(shown.rig.row(23).find("◄─┘ = Gestion des textes         [Echap] = Menu"),
+            std::string::npos)
+      << shown.rig.row(23);
+}
+
+TEST(TextList, MissingTextFileIsARunError) {
+  TextRun run(texts_of(1));
+  std::filesystem::remove(run.rig.dir.path / "classes/CM1.TXT");
+  try {
+    text_choice(run.prog);
+    FAIL() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, err::kFileNotFound);
+  }
+}
+
+}  // namespace
+}  // namespace lv
