@@ -9,7 +9,7 @@ const Activity& activity(int n) {
       {lire, true},
       {recopier, true},
       {ecrire, false},
-      {separer, false},
+      {separer, true},
       {recoller, false},
       {deviner, true},
       {compter, false},
