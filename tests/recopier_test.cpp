@@ -176,29 +176,41 @@ TEST(Recopier, KeysChecksAndErrors) {
   }
 }
 
+// Words "abcd" repeated, each followed by `gap`.
+std::string repeated(int n, const std::string& gap = " ") {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "abcd" + gap;
+  return s;
+}
+
 TEST(Recopier, CountsEveryCharacterToTypeForTheMark) {
-  // Two lines of 16 words ending in column 79, then a third line: 158 + 42 or 41
-  // characters to type; the double blank counts once and line ends not at all.
-  std::string lines;
-  for (int i = 0; i < 32; ++i) lines += i == 3 ? "abcd  " : "abcd ";
+  // Three first-try errors: 10 - 1 from 200 characters to type, 10 - 3 under.
+  // A line of 16 words ends in column 79 and holds 79 characters to type; runs of
+  // blanks count once and line ends not at all.
+  const std::string w80(80, 'f');
   struct Case {
-    std::string last_word;
+    const char* what;
+    std::string paragraph, keys;
     int mark;
   };
-  const Case cases[] = {{"ab", 9}, {"a", 7}};  // 200 characters: 10 - 3/2; 199: 10 - 3
+  const Case cases[] = {
+      {"79 + 79 + 42 characters", repeated(3) + "abcd   " + repeated(36) + "ab ",
+       repeated(40) + "ab", 9},
+      {"79 + 79 + 41 characters", repeated(3) + "abcd   " + repeated(36) + "a ", repeated(40) + "a",
+       7},
+      {"79 + 41 + 80 characters, the last word ending in column 80",
+       repeated(24) + "a " + w80 + " ", repeated(24) + "a" + w80, 9},
+      {"79 + 41 + 79 characters", repeated(24) + "a " + w80.substr(1) + " ",
+       repeated(24) + "a" + w80.substr(1), 7},
+  };
   for (const Case& c : cases) {
-    std::string paragraph = lines;
-    for (int i = 0; i < 8; ++i) paragraph += "abcd ";
-    paragraph += c.last_word + " ";
-    Copy copy({paragraph});
+    Copy copy({c.paragraph});
     choose_mode(copy.sb, 2);
-    std::string keys;
-    for (int i = 0; i < 40; ++i) keys += i < 3 ? "[x]abcd " : "abcd ";
-    type_copy(copy.sb, keys + c.last_word);
+    type_copy(copy.sb, "[x]a[x]b[x]" + c.keys.substr(2));
     copy.sb.key(keys::kEnter);
     recopier(copy.st);
-    EXPECT_EQ(copy.st.mark, c.mark) << c.last_word;
-    EXPECT_EQ(copy.sb.remaining(), 0u) << c.last_word;
+    EXPECT_EQ(copy.st.mark, c.mark) << c.what;
+    EXPECT_EQ(copy.sb.remaining(), 0u) << c.what;
   }
 }
 
@@ -257,13 +269,23 @@ TEST(Recopier, Mode3AsksForCapitalsFirst) {
   EXPECT_GE(copy.con.now_s(), 2.0);
 }
 
+TEST(Recopier, CopiesTheChosenParagraph) {
+  Copy copy({"Un. ", "Deux. "});
+  copy.st.paragraph_count = 2;
+  copy.sb.ext(keys::kDown).key(keys::kEnter);  // paragraph 2
+  choose_mode(copy.sb, 1);
+  type_copy(copy.sb, "deux.");
+  copy.sb.key(keys::kEnter);
+  recopier(copy.st);
+  EXPECT_EQ(copy.st.mark, 10);
+  EXPECT_EQ(copy.con.beeps, 0);
+  EXPECT_EQ(copy.sb.remaining(), 0u);
+}
+
 TEST(Recopier, AParagraphBeyondSixLinesIsCutAfterTheSixth) {
-  std::string paragraph;
-  for (int i = 0; i < 16 * 7; ++i) paragraph += "abcd ";
-  Copy copy({paragraph});
+  Copy copy({repeated(16 * 7)});
   choose_mode(copy.sb, 2);
-  std::string keys;
-  for (int i = 0; i < 16 * 6; ++i) keys += "abcd ";
+  std::string keys = repeated(16 * 6);
   keys.pop_back();  // any key would answer the Enter prompt
   type_copy(copy.sb, keys);
   EXPECT_THROW(recopier(copy.st), ScriptExhausted);  // at the Enter prompt
