@@ -297,6 +297,32 @@ TEST(ChercherGame, AQuitPromptLeftOpenDoesNotStopTheClock) {
   EXPECT_EQ(g.st.mark, 9);
 }
 
+TEST(ChercherGame, EscapeDuringTheFlashOpensTheQuitPrompt) {
+  {
+    Rig rig;
+    Game g{rig};
+    g.text({numbered_words(12)});
+    rig.sb.key(keys::kEscape).key('N');  // the flash ends with the prompt
+    for (int i = 1; i < g.pick(1); ++i) rig.sb.ext(keys::kDown);
+    rig.sb.key(keys::kEnter).key(keys::kEnter);
+    for (int turn = 2; turn <= 5; ++turn) g.found(turn);
+    ASSERT_TRUE(g.play());
+    EXPECT_EQ(g.st.mark, 10);
+  }
+  {
+    Rig rig;
+    Game g{rig};
+    g.text({numbered_words(12)});
+    rig.sb.key(keys::kEscape).key('O');
+    try {
+      chercher(g.st);
+      FAIL() << "the game went on";
+    } catch (const StartProgram& s) {
+      EXPECT_EQ(s.name, "activ_lv");
+    }
+  }
+}
+
 TEST(ChercherGame, ARepeatedWordOrOtherCaseCountsAsFound) {
   Rig rig;
   Game g{rig};
