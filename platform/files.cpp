@@ -207,7 +207,8 @@ Lock::Lock(const fs::path& path, double timeout_s) {
       ::close(fd_);
       throw RunError(err::kPermissionDenied, "locked by another computer: " + path.string());
     }
-    pause_briefly(10);
+    // Short retries: a waiter that polls seldom can starve behind busy writers.
+    pause_briefly(2);
   }
 }
 

@@ -1,0 +1,202 @@
+// make_demo DIR: a demo classroom in DIR, outside the source tree. Writes the
+// class "CM1" (classes/CM1.TXT with three texts, classes/CM1.LVE with four
+// pupils) and point_lv.dat naming no pupil. A file already there is kept, so a
+// classroom that has been used keeps its marks; --reset writes everything anew.
+// make_demo --check only checks the demo texts.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/class_text.h"
+#include "common/handoff.h"
+#include "common/roster.h"
+#include "common/words.h"
+#include "exercise/text/punctuation_spacing.h"
+#include "exercise/text/word_list.h"
+#include "platform/cp850.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lv::ClassText;
+
+// The texts in UTF-8, spaced as French typography wants it (the spacing that
+// the punctuation activities restore), one line per paragraph.
+const std::vector<std::pair<const char*, std::vector<const char*>>> kTexts = {
+    {"Le chat de Léa",
+     {"Léa a un petit chat gris qui s'appelle Minou. Le matin, il dort sur le lit de sa maman ; "
+      "le soir, il joue avec une balle rouge dans le jardin. Quand il a faim, il miaule très "
+      "fort ! Est-ce que Minou aime l'eau ? Non, pas du tout : il la regarde de loin."}},
+    {"La sortie au parc",
+     {"Samedi, toute la classe va au parc avec la maîtresse. Les enfants marchent deux par deux "
+      "sur le trottoir. Tom tient la main de Julie et Paul porte le panier du goûter.",
+      "Au parc, il y a un grand lac avec des canards. Julie lance du pain ; les canards arrivent "
+      "vite ! Paul demande : combien sont-ils ? Tom compte : un, deux, trois, quatre, cinq.",
+      "À midi, tout le monde mange sur l'herbe. Après le goûter, la maîtresse dit : il est temps "
+      "de rentrer à l'école. Les enfants sont fatigués mais contents. Quelle belle journée !"}},
+    {"Le petit jardin",
+     {"Au printemps, Hugo et sa grand-mère plantent des graines dans le jardin. Ils creusent de "
+      "petits trous, puis ils arrosent la terre avec un vieil arrosoir vert.",
+      "Chaque matin, Hugo regarde si les graines ont poussé. Rien ne sort de la terre ! Il est "
+      "un peu triste : est-ce que les graines dorment encore ?",
+      "Un jour, il voit enfin de petites feuilles vertes. Il court chercher sa grand-mère : "
+      "viens vite, les radis poussent ! Elle sourit et lui donne un baiser.",
+      "En été, le jardin est plein de légumes. Il y a des tomates rouges, des carottes, des "
+      "salades et même une grosse citrouille. Hugo aide à tout ramasser dans un panier.",
+      "Le soir, ils préparent une bonne soupe avec les légumes du jardin. Hugo en mange deux "
+      "bols. Demain, il plantera des fleurs pour sa maman ; elle aime les tulipes jaunes."}},
+};
+
+std::vector<ClassText> demo_texts() {
+  std::vector<ClassText> out;
+  for (const auto& [title, paragraphs] : kTexts) {
+    ClassText t{lv::cp850::from_utf8(title), {}};
+    for (const char* p : paragraphs) t.paragraphs.push_back(lv::cp850::from_utf8(p));
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+// Four pupils, three of them with some marks (cells in activity order 1..11).
+lv::Roster demo_roster() {
+  struct Marks {
+    int text;
+    const char* cells;  // 22 characters at most, "  " for no mark
+    bool read;
+  };
+  struct Pupil {
+    const char* surname;
+    const char* first_name;
+    int counter;
+    std::vector<Marks> marks;
+  };
+  const Pupil pupils[] = {
+      {"MARTIN", "Léa", 4, {{1, "07  05          10", true}}},
+      {"BERNARD", "Tom", 2, {{2, "            04", true}}},
+      {"PETIT", "Julie", 0, {}},
+      {"ROUX", "Paul", 3, {{1, "09", true}, {3, "    08", false}}},
+  };
+  lv::Roster r;
+  for (const Pupil& p : pupils) {
+    lv::PupilRecord& rec = r.records[std::size_t(r.count++)];
+    rec.surname = p.surname;
+    rec.first_name = lv::cp850::from_utf8(p.first_name);
+    rec.counter = p.counter;
+    for (const Marks& m : p.marks) {
+      const std::size_t block = std::size_t(lv::kBlockSize * (m.text - 1));
+      const std::string cells = m.cells;
+      rec.marks.replace(block, cells.size(), cells);
+      if (m.read) rec.marks[block + lv::kBlockSize - 1] = 'O';
+    }
+  }
+  return r;
+}
+
+// A word of 4 to 8 letters a-z without accent, once its punctuation is stripped.
+bool plain_word(std::string w) {
+  lv::strip_punctuation(w);
+  if (w.size() < 4 || w.size() > 8) return false;
+  for (char c : w)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// Letters of a word once cleaned (punctuation and elision off): 3 to 11 letters.
+bool candidate_word(std::string w) {
+  lv::clean_word(w);
+  return w.size() >= 3 && w.size() <= 11;
+}
+
+// What every activity needs of a text: enough plain words in paragraph 1, enough
+// candidates in the whole text, paragraphs that fit on the screen, and the
+// spacing that the punctuation activities restore.
+std::vector<std::string> text_problems(const std::vector<ClassText>& texts) {
+  std::vector<std::string> problems;
+  for (const ClassText& t : texts) {
+    const std::string title = lv::cp850::to_utf8(t.title);
+    int candidates = 0;
+    for (std::size_t i = 0; i < t.paragraphs.size(); ++i) {
+      const std::string p = t.paragraphs[i] + " ";
+      const std::string where = title + ", paragraph " + std::to_string(i + 1);
+      std::string spaced = p;
+      lv::space_punctuation(spaced);
+      if (spaced != p)
+        problems.push_back(where + ": spacing differs: " + lv::cp850::to_utf8(spaced));
+      if (p.size() > 300) problems.push_back(where + ": longer than 300 characters");
+      const std::vector<lv::PlacedWord> laid = lv::layout_words(lv::split_word_list(p), 80);
+      if (!laid.empty() && laid.back().line >= 5) problems.push_back(where + ": over 5 lines");
+      const std::vector<std::string> words = lv::split_words(p);
+      int plain = 0;
+      for (const std::string& w : words) {
+        plain += plain_word(w) ? 1 : 0;
+        candidates += candidate_word(w) ? 1 : 0;
+      }
+      if (i == 0 && plain < 7) problems.push_back(where + ": fewer than 7 plain words");
+    }
+    if (candidates < 8) problems.push_back(title + ": fewer than 8 candidate words");
+  }
+  return problems;
+}
+
+bool inside(const fs::path& dir, const fs::path& tree) {
+  const fs::path d = fs::weakly_canonical(dir), t = fs::weakly_canonical(tree);
+  auto di = d.begin();
+  for (auto ti = t.begin(); ti != t.end(); ++ti, ++di)
+    if (di == d.end() || *di != *ti) return false;
+  return true;
+}
+
+// Writes the file unless it is there already (or when reset is asked).
+void put(const fs::path& path, std::string_view bytes, bool reset) {
+  if (!reset && fs::exists(path)) {
+    std::cout << "kept     " << path.string() << "\n";
+    return;
+  }
+  lv::files::write_file_atomic(path, bytes);
+  std::cout << "written  " << path.string() << "\n";
+}
+
+int usage() {
+  std::cerr << "usage: make_demo [--reset] DIR   (DIR outside the source tree)\n"
+               "       make_demo --check\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<ClassText> texts = demo_texts();
+  const std::vector<std::string> problems = text_problems(texts);
+  for (const std::string& p : problems) std::cerr << "make_demo: " << p << "\n";
+  if (!problems.empty()) return 1;
+  if (args.size() == 1 && args[0] == "--check") return 0;
+
+  bool reset = false;
+  if (!args.empty() && args[0] == "--reset") {
+    reset = true;
+    args.erase(args.begin());
+  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') return usage();
+  const fs::path dir = fs::absolute(args[0]);
+  if (inside(dir, LV_SOURCE_DIR)) {
+    std::cerr << "make_demo: " << dir.string() << " is inside the source tree\n";
+    return 2;
+  }
+  try {
+    fs::create_directories(dir / "classes");
+    put(dir / "classes" / "CM1.TXT", lv::format_class_texts(texts), reset);
+    put(dir / "classes" / "CM1.LVE", lv::encode_roster(demo_roster()), reset);
+    const lv::HandOff h{0, 1, int(texts[0].paragraphs.size()), 0, 0, 1, 1, "CM1.LVE"};
+    put(dir / lv::kHandOffName, lv::format_handoff(h), reset);
+  } catch (const std::exception& e) {
+    std::cerr << "make_demo: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
