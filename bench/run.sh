@@ -8,10 +8,14 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLV_TESTS=OFF -
 cmake --build build-release >/dev/null
 bin=build-release/bin
 
+# The pty benchmarks need libvterm (Debian libvterm-dev) at build time.
+run_pty_bench() {
+  if [ -x "$bin/$1" ]; then "$bin/$1"; else echo "($1 not built: install libvterm-dev)"; fi
+}
 echo "== Pause accuracy (real terminal backend on a pty)"
-"$bin/pause_bench"
+run_pty_bench pause_bench
 echo "== Activity menu on a pty: start-up time, bytes sent"
-"$bin/menu_bench"
+run_pty_bench menu_bench
 echo "== CPU while waiting at the menu (tmux)"
 bash bench/idle_cpu.sh "$bin" || echo "(idle CPU not measured: the menu did not come up)"
 # Every other benchmark of the tree.

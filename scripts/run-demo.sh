@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the suite and starts it on the demo classroom, in
+# Builds the suite and starts the launcher on the demo classroom, in
 # ${LIVRALO_DEMO_DIR:-$HOME/livralo-demo}. The classroom is written only where its
 # files are missing, so the pupils' marks survive from one run to the next;
 # LIVRALO_DEMO_RESET=1 writes it anew.
@@ -15,4 +15,4 @@ else
   build/bin/make_demo "$demo"
 fi
 cd "$demo"
-exec "$OLDPWD/build/bin/activ_lv"
+exec "$OLDPWD/build/bin/menu"

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common/settings.h"
 #include "platform/terminal_backend.h"
 #include "suite/programs.h"
 
@@ -15,10 +16,12 @@ std::filesystem::path own_directory() {
   return ec ? std::filesystem::path{} : exe.parent_path();
 }
 
+// The directory standing for drive A:: the data directory's setting, unless the
+// environment names one.
 std::filesystem::path drive_a_directory() {
   const char* drive = std::getenv("LIVRALO_DRIVE_A");
-  return drive != nullptr && *drive != '\0' ? std::filesystem::path(drive)
-                                            : std::filesystem::path("/media/floppy");
+  if (drive != nullptr && *drive != '\0') return drive;
+  return lv::load_settings(std::filesystem::current_path()).drive_a;
 }
 
 // Runs the suite on the terminal; the terminal is given back before this returns

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/class_text.h"
+#include "common/handoff.h"
 #include "common/mouse.h"
+#include "common/roster.h"
 #include "common/words.h"
 #include "exercise/activities.h"
 #include "exercise/text/punctuation_spacing.h"
@@ -287,6 +290,47 @@ TEST(Separer, ParagraphsThatCannotBeRebuiltAreRefused) {
       EXPECT_EQ(s.name, "activ_lv");
     }
   }
+}
+
+// A class of one pupil and one text in the rig's data directory, the exercise
+// program started for it as after an activity (no advice box).
+void write_class(test::Rig& rig, const std::vector<std::string>& paragraphs) {
+  Roster roster;
+  roster.count = 1;
+  roster.records[0].surname = "MARTIN";
+  roster.records[0].first_name = "Léa"_cp;
+  rig.write("classes/CM1.LVE", encode_roster(roster));
+  std::vector<std::string> cp;
+  for (const std::string& p : paragraphs) cp.push_back(cp850::from_utf8(p));
+  rig.write("classes/CM1.TXT", format_class_texts({ClassText{"Le jardin", cp}}));
+  HandOff h;
+  h.paragraphs = static_cast<int>(paragraphs.size());
+  h.pupil = 1;
+  h.entry_flag = 2;
+  h.roster_name = "CM1.LVE";
+  rig.write(kHandOffName, format_handoff(h));
+}
+
+PupilRecord pupil_of(const test::Rig& rig) {
+  return decode_roster(rig.read("classes/CM1.LVE")).records[0];
+}
+
+TEST(SeparerThroughTheDriver, TheMarkIsRecorded) {
+  test::Rig rig;
+  write_class(rig, {kModel});
+  for (int i = 0; i < 3; ++i) rig.sb.ext(kDown);  // "Séparer", fourth in the menu
+  rig.sb.key(kEnter).key(kEnter).key(kEnter);     // the menu, the summary box, the model
+  std::string text;
+  for (const std::string& w : split_words(cp850::from_utf8(kModel))) text += w;
+  edit_blanks(rig.sb, text, cp850::from_utf8(kJoinedText));
+  rig.sb.key(kEnter).key(' ').key(kEnter);  // "oui", the "Erreur" flash, "Relis le texte"
+  edit_blanks(rig.sb, cp850::from_utf8(kJoinedText), cp850::from_utf8(kRightText));
+  rig.sb.key(kEnter).key(' ');     // "oui", the "Exact" flash
+  rig.sb.key(kEnter).key(kEnter);  // the recording's wait and prompt
+  test::run_programs(rig, "activ_lv");
+  const PupilRecord p = pupil_of(rig);
+  EXPECT_EQ(mark_cell(p, 1, 3), "08");
+  EXPECT_EQ(p.counter, 1);
 }
 
 }  // namespace
