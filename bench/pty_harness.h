@@ -289,7 +289,10 @@ inline std::size_t minimum_update_bytes(const std::vector<ShownCell>& before,
       const ShownCell& a = after[i];
       std::string codes;
       if (a.fg != cur_fg) codes += std::to_string(a.fg);
-      if (a.bg != cur_bg) codes += (codes.empty() ? "" : ";") + std::to_string(a.bg);
+      if (a.bg != cur_bg) {
+        if (!codes.empty()) codes += ';';
+        codes += std::to_string(a.bg);
+      }
       if (!codes.empty()) bytes += codes.size() + 3;  // ESC [ codes m
       cur_fg = a.fg;
       cur_bg = a.bg;

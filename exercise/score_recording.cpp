@@ -99,6 +99,13 @@ void record_score(ExerciseState& st, int k) {
 
 void load_marks(ExerciseState& st) {
   const PupilRecord p = read_pupil(st.ui.pf, st.roster_name, st.pupil_number);
+  // Once the run knows its pupil, the record must still hold that pupil: another
+  // computer may have deleted or imported pupils meanwhile, and the grades shown
+  // and the marks stored must not become someone else's.
+  const bool known = !st.surname.empty() || !st.ui.first_name.empty();
+  if (known && (p.surname != st.surname || p.first_name != st.ui.first_name))
+    throw RunError(err::kBadRecordNumber,
+                   "record " + std::to_string(st.pupil_number) + " no longer holds the pupil");
   st.surname = p.surname;
   st.ui.first_name = p.first_name;
   for (int k = 1; k <= kScoredActivities; ++k)

@@ -51,6 +51,7 @@ void start_up(PupilProgram& prog) {
   if (roster.count == 0) {
     ui.con.color(-1, ui.pal.blue);
     add_pupil_screen(prog);
+    start_program(ui.pf, "eleve_lv");  // the screen ends by restarting; never comes back
   }
   load_pupil_table(prog, roster);
 }
@@ -73,7 +74,10 @@ void choose_name(PupilProgram& prog) {
     ui.con.cls();
     start_program(ui.pf, "menu");
   }
-  if (result == kPickStar) pupil_utilities(prog);
+  if (result == kPickStar) {
+    pupil_utilities(prog);
+    start_program(ui.pf, "eleve_lv");  // the utilities end by restarting; never come back
+  }
   prog.pupil_number = prog.order[static_cast<std::size_t>(result - 1)];
 }
 

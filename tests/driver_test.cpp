@@ -99,29 +99,19 @@ int highlighted(const Screen& s) {
   return found;
 }
 
-// The item that a choice sent to its activity: the first screen after the menu
-// shows that activity's title, or, for an activity not built yet, the advice box
-// again (the runs use entry flag 1 and no pupil, so the text stays unread).
+// The item that a choice sent to its activity: the one highlighted on the last
+// menu screen shown before another screen (the activity's, or for an activity
+// not built yet the advice box again: the runs use entry flag 1 and no pupil).
 int chosen(const FrameRecorder& sb) {
-  static const char* const titles[] = {"LIRE",     "RECOPIER", "ECRIRE",       "SEPARER",
-                                       "RECOLLER", "DEVINER",  "COMPTER",      "CHERCHER",
-                                       "REPERER",  "TROUVER",  "RECONSTITUER", "PONCTUER"};
   bool after_menu = false;
   int last = 0;
   for (const Screen& s : sb.frames) {
     if (screen_row_utf8(s, 3).find("ACTIVITES de LIVRALO") != std::string::npos) {
       after_menu = true;
-      if (const int h = highlighted(s); h > 0) last = h;
-      continue;
+      last = highlighted(s);
+    } else if (after_menu) {
+      return last;
     }
-    if (!after_menu) continue;
-    if (screen_row_utf8(s, 9).find("conseil") != std::string::npos) return last;
-    const std::string title = screen_row_utf8(s, 2);
-    for (int item = 1; item <= 12; ++item) {
-      const std::string t = titles[item - 1];
-      if (title.find(" " + t + " ") != std::string::npos) return item;
-    }
-    return -1;
   }
   return 0;
 }

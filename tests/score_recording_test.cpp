@@ -195,5 +195,19 @@ TEST(LoadMarks, CellsNamesAndTheReadFlag) {
   EXPECT_EQ(d.st.text_read, 1) << "never set back to 0";
 }
 
+TEST(LoadMarks, ARecordThatNowHoldsAnotherPupilIsRefused) {
+  Desk d;
+  load_marks(d.st);
+  delete_pupil(d.pf, "CM1.LVE", 1);
+  add_pupil(d.pf, "CM1.LVE", "PETIT", "Zoé"_cp);  // record 2 is now PETIT Zoé
+  try {
+    load_marks(d.st);
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, err::kBadRecordNumber);
+  }
+  EXPECT_EQ(d.st.surname, "DURAND");
+}
+
 }  // namespace
 }  // namespace lv
