@@ -1,5 +1,6 @@
 #include "pupils/text_list.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kPreviewRows = 16;  // rows of text a screen of the preview holds
 constexpr int kLineWidth = 80;
+constexpr int kLastRowBeforeScroll = 23;  // a line end on row 24 scrolls the screen
 
 // The class has no text: to the text editor with Enter, to the launcher with Escape.
 [[noreturn]] void no_text_screen(Ui& ui) {
@@ -73,21 +75,37 @@ void next_preview_screen(Ui& ui) {
   ui.con.locate(2, 1);
 }
 
+// Screen rows the words take once laid out (the row of the final line end when
+// there are none).
+int laid_out_rows(const std::vector<std::string>& words) {
+  int last = 0;
+  for (const PlacedWord& w : layout_words(words, kLineWidth)) {
+    const int spans = (w.col - 2 + static_cast<int>(w.text.size())) / kLineWidth;
+    last = std::max(last, w.line + spans);
+  }
+  return last + 1;
+}
+
 // The chosen text paragraph by paragraph, a new screen when fewer than six rows
-// are left. Rows are counted from the paragraph's length, as they always were.
+// are left. Rows are counted from the paragraph's length, as they always were;
+// but a paragraph whose lines would run past row 23 also waits for the next
+// screen, as the line end on row 24 would scroll the title bar away.
 void preview_text(Ui& ui, const ClassText& text, int number) {
   title_frame(ui, text.title + " (texte " + basic_number_bare(number) + ")");
   ui.con.color(ui.pal.white, ui.pal.blue);
   ui.con.locate(2, 1);
   int rows_left = kPreviewRows;
   for (const std::string& paragraph : text.paragraphs) {
-    if (rows_left < 6) {
+    const std::vector<std::string> words = split_word_list(paragraph);
+    const bool first_on_screen = rows_left == kPreviewRows;
+    const int last_row = ui.con.row() + 2 + laid_out_rows(words) - 1;
+    if (rows_left < 6 || (!first_on_screen && last_row > kLastRowBeforeScroll)) {
       rows_left = kPreviewRows;
       next_preview_screen(ui);
     }
     ui.con.newline();
     ui.con.newline();
-    line_layout(ui, split_word_list(paragraph), kLineWidth);
+    line_layout(ui, words, kLineWidth);
     rows_left -= static_cast<int>(paragraph.size()) / kLineWidth + 2;
   }
 }

@@ -131,6 +131,36 @@ TEST(TextList, PreviewCountsRowsByLength) {
   EXPECT_EQ(next.rig.bg_at(12, 1), 1);
 }
 
+// Words of ordinary length up to about `length` characters.
+std::string sentence_of(std::size_t length) {
+  static const char* const words[] = {"Le", "petit",  "chat", "gris", "dort",   "toujours",
+                                      "au", "soleil", "dans", "le",   "jardin", "fleuri,"};
+  std::string s;
+  for (std::size_t i = 0; s.size() + 10 < length; ++i) s += std::string(words[i % 12]) + " ";
+  return s + "fin.";
+}
+
+TEST(TextList, PreviewNeverScrollsTheTitleAway) {
+  // By length 4 + 4 + 2 rows leave 6, so the fourth paragraph may start; laid out
+  // it needs more rows than remain above row 24: it goes to the next screen.
+  const std::vector<std::string> paragraphs = {sentence_of(235), sentence_of(235), sentence_of(60),
+                                               sentence_of(470)};
+  TextRun run(texts_of(1, paragraphs));
+  run.rig.sb.key(13);
+  run.run();
+  ASSERT_TRUE(run.waiting);
+  EXPECT_NE(run.rig.row(2).find("TITRE 1 (TEXTE 1)"), std::string::npos) << run.rig.screen();
+  EXPECT_NE(run.rig.row(23).find("Tapez  ◄─┘"), std::string::npos) << run.rig.screen();
+
+  TextRun next(texts_of(1, paragraphs));
+  next.rig.sb.key(13).key(13);
+  next.run();
+  ASSERT_TRUE(next.waiting);
+  EXPECT_NE(next.rig.row(2).find("TITRE 1 (TEXTE 1)"), std::string::npos) << next.rig.screen();
+  EXPECT_EQ(next.rig.text_at(4, 1, 13), "Le petit chat") << next.rig.screen();
+  EXPECT_EQ(next.rig.text_at(23, 20, 10), "D'accord ?");
+}
+
 TEST(TextList, WordLongerThanTheLineDoesNotStall) {
   TextRun run(texts_of(1, {"Un " + std::string(100, 'x') + " deux."}));
   run.rig.sb.key(13).key(13);
