@@ -95,6 +95,34 @@ TEST(Utilities, TheRightPasswordInSmallLettersOrTheBypassKeyOpensTheFlow) {
   }
 }
 
+TEST(Utilities, PasswordReadsExactlySixKeys) {
+  const char bypass = static_cast<char>(kDefaultBypassKey);
+  const struct {
+    const char* name;
+    std::string keys;  // after the menu item; a wrong or right password ends with a key
+    bool granted;
+    int beeps;
+  } cases[] = {
+      {"right", "VORDAN ", true, 0},
+      {"right in small letters", "vordan ", true, 0},
+      {"Enter is a character", "VORDA\r ", false, 1},
+      {"Backspace is a character", "VORDAX\bN ", false, 1},
+      {"the bypass key after the first is a character", std::string("V") + bypass + "ORDA ", false,
+       1},
+      {"Escape empties at once, no message, no wait", "VOR\x1b", false, 0},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    make_class(rig, {{1, "DUPONT", "Marie", 2}});
+    open_item(rig, 2);
+    for (char k : c.keys) rig.sb.key(static_cast<uint8_t>(k));
+    run_programs(rig, "eleve_lv");
+    EXPECT_EQ(rig.find_on_row(2, "AJOUTER") > 0, c.granted) << c.name << "\n" << rig.screen();
+    EXPECT_EQ(on_utilities_menu(rig), !c.granted) << c.name << "\n" << rig.screen();
+    EXPECT_EQ(rig.con.beeps, c.beeps) << c.name;
+  }
+}
+
 TEST(Utilities, AddsAPupilAfterTheLastRecord) {
   Rig rig;
   make_class(rig, {{1, "DUPONT", "Marie", 2}});
@@ -145,15 +173,34 @@ TEST(Utilities, DeletingTheLastPupilOfTheRecordsOnlyLowersTheCount) {
 }
 
 TEST(Utilities, DeletionAsksOnRow23AndNoKeepsThePupil) {
-  Rig rig;
-  make_class(rig, {{1, "ALBERT", "Marie", 12}, {2, "BRUN", "Paul", 1}});
-  open_item(rig, 4);
-  rig.sb.key(static_cast<uint16_t>(kDefaultBypassKey));
-  rig.sb.key(13);  // ALBERT
-  run_programs(rig, "eleve_lv");
-  EXPECT_GT(rig.find_on_row(23, "Effacer ALBERT Marie - 12 exo. [O]ui ou [N]on ?"), 0)
-      << rig.row(23);
-  EXPECT_EQ(roster_of(rig).count, 2);
+  // Column 41 - (L + 28) / 2, halves to even; L counts "ALBERT Marie -", the
+  // counter with its sign blank and "exo. ".
+  const struct {
+    int counter;
+    int col;
+  } cases[] = {{12, 16}, {1, 17}, {150, 15}};
+  for (const auto& c : cases) {
+    for (const bool answer_no : {false, true}) {
+      Rig rig;
+      make_class(rig, {{1, "ALBERT", "Marie", c.counter}, {2, "BRUN", "Paul", 1}});
+      open_item(rig, 4);
+      rig.sb.key(static_cast<uint16_t>(kDefaultBypassKey));
+      rig.sb.key(13);  // ALBERT
+      if (answer_no) rig.sb.key('n');
+      run_programs(rig, "eleve_lv");
+      EXPECT_EQ(roster_of(rig).count, 2);
+      if (answer_no) {
+        EXPECT_GT(rig.find_on_row(2, "EFFACER UN NOM DANS LA CLASSE CM1"), 0) << rig.row(2);
+        continue;
+      }
+      const std::string line =
+          "Effacer ALBERT Marie - " + std::to_string(c.counter) + " exo. [O]ui ou [N]on ?";
+      EXPECT_EQ(rig.find_on_row(23, line), c.col) << rig.row(23);
+      EXPECT_EQ(rig.fg_at(23, c.col), 7);
+      EXPECT_EQ(rig.fg_at(23, c.col + 8), 14) << "the name in yellow";
+      EXPECT_EQ(rig.fg_at(23, c.col + 20), 7);
+    }
+  }
 }
 
 TEST(Utilities, ResettingOnlyTheMarksKeepsTheOrderAndZeroesTheCounters) {
