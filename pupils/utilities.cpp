@@ -172,13 +172,14 @@ const Pupil& pupil_at(const PupilProgram& pp, int record) {
 }
 
 // Applies a change to record r only while it still holds the pupil chosen: another
-// computer may have deleted or imported pupils since the list was read.
+// computer may have deleted or imported pupils since the list was read. The
+// error screen then names the missing pupil, and Enter shows the class afresh.
 void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(Roster&)>& change) {
   const Pupil chosen = pupil_at(pp, record);
   update_roster(pp.ui.pf, pp.roster_name, [&](Roster& r) {
     const PupilRecord& now = r.records[static_cast<std::size_t>(record - 1)];
     if (record > r.count || now.surname != chosen.surname || now.first_name != chosen.first_name)
-      throw RunError(err::kInputPastEnd,
+      throw RunError(err::kBadRecordNumber,
                      "the chosen pupil is no longer at record " + std::to_string(record));
     change(r);
   });

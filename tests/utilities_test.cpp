@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "common/class_text.h"
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "common/settings.h"
 #include "platform/cp850.h"
+#include "platform/program.h"
+#include "suite/programs.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -266,6 +271,63 @@ TEST(Utilities, RenamingToAnotherPupilsNameIsRefusedEvenWithATrailingBlank) {
     SCOPED_TRACE(trailing_blank ? "with a trailing blank" : "as typed");
     EXPECT_GT(rig.find_on_row(23, "Le nom et le prénom existent déjà."), 0) << rig.screen();
     EXPECT_TRUE(rig.read("classes/CM1.LVE") == before) << "nothing written";
+  }
+}
+
+// A console whose screen, once it shows `trigger` on row 23, lets another
+// computer change the roster (the change runs once); it notes whether row 12
+// ever showed `watched`.
+class RacingBackend : public ScriptedBackend {
+ public:
+  std::string trigger, watched;
+  bool seen = false;
+  std::function<void()> change;
+  void present(const Screen& s) override {
+    ScriptedBackend::present(s);
+    if (screen_row_utf8(s, 12).find(watched) != std::string::npos) seen = true;
+    if (change && screen_row_utf8(s, 23).find(trigger) != std::string::npos) {
+      change();
+      change = nullptr;
+    }
+  }
+};
+
+TEST(Utilities, ARecordThatNowHoldsAnotherPupilIsNeitherRenamedNorDeleted) {
+  for (const bool rename : {false, true}) {
+    RacingBackend sb;
+    Console con{sb};
+    test::TempDir dir;
+    Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
+    Random rnd{4242};
+    Ui ui{pf, con, rnd};
+    Rig seed;  // builds the class files, then they are moved to this run's directory
+    make_class(seed, {{1, "ALBERT", "Marie", 3}, {2, "BRUN", "Paul", 1}});
+    std::filesystem::copy(seed.dir.path, dir.path, std::filesystem::copy_options::recursive);
+    // While the teacher confirms, another computer deletes ALBERT: record 1 is BRUN.
+    sb.trigger = rename ? "Tapez le Nom" : "Effacer ALBERT";
+    sb.change = [&] { delete_pupil(pf, kRoster, 1); };
+    sb.watched = "Élève introuvable dans la classe";
+    sb.key('*');
+    for (int i = 1; i < (rename ? 3 : 4); ++i) sb.ext(keys::kDown);
+    sb.key(13).key(static_cast<uint16_t>(kDefaultBypassKey)).key(13);  // ALBERT
+    if (rename) {
+      sb.ext(keys::kEnd).type("X").key(13).key(13);
+    } else {
+      sb.key('o');
+    }
+    sb.key(13);  // Enter on the error screen
+    try {
+      run_suite(pf, suite_programs(), "eleve_lv");
+    } catch (const ScriptExhausted&) {
+    }
+    SCOPED_TRACE(rename ? "rename" : "delete");
+    const Roster r = read_roster(pf, kRoster);
+    ASSERT_EQ(r.count, 1);
+    EXPECT_EQ(r.records[0].surname, "BRUN");
+    EXPECT_EQ(r.records[0].first_name, "Paul");
+    EXPECT_TRUE(sb.seen) << "the error screen names the missing pupil";
+    EXPECT_EQ(pf.started, (std::vector<std::string>{"eleve_lv", "eleve_lv"}))
+        << "Enter on the error screen restarts the pupil program";
   }
 }
 
