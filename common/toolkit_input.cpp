@@ -18,9 +18,11 @@ namespace {
 constexpr int kMessageRow = 23;
 constexpr uint16_t kYes = 'O', kNo = 'N', kStar = '*';
 
+// The next key or left-button click; a press of the right button alone is no input.
 Event next_event(Console& con) {
   for (;;) {
-    if (auto e = con.wait_event(-1)) return *e;
+    auto e = con.wait_event(-1);
+    if (e && !(e->is_click() && !e->click.left)) return *e;
   }
 }
 
@@ -378,7 +380,7 @@ double reading_timer(Ui& ui, int row, int col, int limit_s) {
     // At the limit or past it: a quit prompt left open may have outlasted it.
     if (e >= limit_s) return e;
     const auto ev = con.wait_event(start_s + e + 1);
-    if (!ev) continue;
+    if (!ev || (ev->is_click() && !ev->click.left)) continue;
     if (ev->is_click()) {
       pause_for(ui, 0.2);
       return e;

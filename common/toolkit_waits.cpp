@@ -16,15 +16,22 @@ Key next_key(Console& con) {
   }
 }
 
+// Only the left button clicks; a press of the right button alone is no input.
+bool right_button_only(const Event& e) {
+  return e.is_click() && !e.click.left;
+}
+
 // Waits for a key or a click; a click counts as Enter after a pause of 0.5.
 Key next_key_or_click(Ui& ui) {
-  auto e = ui.con.wait_event(-1);
-  while (!e) e = ui.con.wait_event(-1);
-  if (e->is_click()) {
-    pause_for(ui, 0.5);
-    return Key{keys::kEnter, false};
+  for (;;) {
+    const auto e = ui.con.wait_event(-1);
+    if (!e || right_button_only(*e)) continue;
+    if (e->is_click()) {
+      pause_for(ui, 0.5);
+      return Key{keys::kEnter, false};
+    }
+    return e->key;
   }
-  return e->key;
 }
 
 }  // namespace
@@ -44,8 +51,13 @@ void timed_wait(Ui& ui, double v) {
   Console& con = ui.con;
   con.flush_input();
   const double deadline = con.now_s() + 2 * v;
-  auto e = con.wait_event(deadline);
-  if (e && e->is_click()) pause_for(ui, 0.2);
+  for (;;) {
+    const auto e = con.wait_event(deadline);
+    if (!e) return;
+    if (right_button_only(*e)) continue;
+    if (e->is_click()) pause_for(ui, 0.2);
+    return;
+  }
 }
 
 Key key_wait(Ui& ui) {

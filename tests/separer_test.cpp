@@ -280,7 +280,9 @@ TEST(Separer, LongParagraphCanBeRebuilt) {
 TEST(Separer, ParagraphsThatCannotBeRebuiltAreRefused) {
   std::string too_long;
   for (int i = 0; i < 48; ++i) too_long += "abcdefghi ";  // 479 characters once restored
-  const std::string cases[] = {too_long, " "};
+  // A word of 40 characters: the right text would always be sent back.
+  const std::string long_word = std::string(40, 'a') + " " + kModel;
+  const std::string cases[] = {too_long, " ", long_word};
   for (const std::string& paragraph : cases) {
     Desk d(paragraph);
     try {

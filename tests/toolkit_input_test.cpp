@@ -348,5 +348,82 @@ TEST(ReadingTimer, ShowsWholeSecondsInTheRedBox) {
   EXPECT_EQ(e.row_text(5, 69, 1), "0");
 }
 
+// --- Mouse buttons ---
+
+// A press of the right button alone is no click: each wait goes on past it, as
+// if nothing had happened, and then ends on the key that follows.
+TEST(RightButton, IsNoClickForAnyWait) {
+  const std::vector<std::string> items = {"un", "deux", "trois"};
+  struct Case {
+    const char* name;
+    Click press;
+    Script then;  // what follows the press
+    std::function<int(Ui&)> run;
+    int result;
+    double clock_s;  // when the routine returned
+  };
+  const Case cases[] = {
+      {"timed wait",
+       {5, 5, false, true},
+       [](auto&) {},
+       [](Ui& ui) {
+         timed_wait(ui, 1);
+         return 0;
+       },
+       0,
+       2},
+      {"key-or-click wait",
+       {5, 5, false, true},
+       [](auto& s) { s.after(2).key('a'); },
+       [](Ui& ui) { return key_or_click_wait(ui); },
+       'a',
+       3},
+      {"Enter-key prompt",
+       {23, 40, false, true},
+       [](auto& s) { s.after(2).key('a'); },
+       [](Ui& ui) {
+         enter_prompt(ui, 0, false);
+         return 0;
+       },
+       0,
+       3},
+      {"choice list item 2",
+       {11, 41, false, true},
+       [](auto& s) { s.after(2).key(13); },
+       [&](Ui& ui) { return choice_list(ui, 10, 40, items, 4, true, 23, 35); },
+       1,
+       3},
+      {"yes/no prompt on O",
+       {12, 11, false, true},
+       [](auto& s) { s.after(2).key('n'); },
+       [](Ui& ui) {
+         ui.con.locate(12, 10);
+         return yes_no_prompt(ui);
+       },
+       'N',
+       3},
+      {"typed entry",
+       {23, 30, false, true},
+       [](auto& s) { s.after(2).type("AB").key(13); },
+       [](Ui& ui) { return static_cast<int>(typed_entry(ui, 15, 1, 5, 65, 90).size()); },
+       2,
+       3},
+      {"reading timer",
+       {5, 5, false, true},
+       [](auto& s) { s.after(2.5).key(13); },
+       [](Ui& ui) { return static_cast<int>(reading_timer(ui, 5, 70, 60)); },
+       3,
+       3.5},
+  };
+  for (const Case& c : cases) {
+    Desk d;
+    d.sb.after(1).push(Event::of_click(c.press));
+    c.then(d.sb);
+    EXPECT_EQ(c.run(d.ui), c.result) << c.name;
+    EXPECT_EQ(d.sb.beeps, 0) << c.name;
+    EXPECT_DOUBLE_EQ(d.con.now_s(), c.clock_s) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace lv

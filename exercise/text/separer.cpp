@@ -42,10 +42,17 @@ std::string joined(const std::vector<std::string>& words) {
   return s;
 }
 
+bool has_too_long_word(const std::vector<std::string>& words) {
+  return std::any_of(words.begin(), words.end(),
+                     [](const std::string& w) { return w.size() >= kTooLongWord; });
+}
+
 // A paragraph the pupil can rebuild: once restored it fits the editing rows,
-// and the model fits the rows above the last attempt's editor.
+// the model fits the rows above the last attempt's editor, and none of its
+// words is so long that the pupil's right text would be sent back for want of
+// blanks.
 bool fits_the_screen(const std::string& model, const std::vector<std::string>& words) {
-  if (words.empty()) return false;
+  if (words.empty() || has_too_long_word(words)) return false;
   if (model.size() - 1 > kEditableCells) return false;
   return layout_words(words).back().line < kModelLines;
 }
@@ -82,11 +89,6 @@ void take_back_text(Ui& ui, std::string& text, int top, int bottom) {
   blank_row(ui, 22);
   blank_row(ui, kMessageRow);
   text = capture_text(ui, top, bottom);
-}
-
-bool has_too_long_word(const std::vector<std::string>& words) {
-  return std::any_of(words.begin(), words.end(),
-                     [](const std::string& w) { return w.size() >= kTooLongWord; });
 }
 
 void not_enough_blanks(Ui& ui) {

@@ -192,7 +192,9 @@ void clear_work_area(Ui& ui) {
 // A timed wait that Escape does not cut short silently: it opens the quit prompt.
 void wait_or_quit(Ui& ui, double v) {
   ui.con.flush_input();
-  auto e = ui.con.wait_event(ui.con.now_s() + 2 * v);
+  const double deadline = ui.con.now_s() + 2 * v;
+  auto e = ui.con.wait_event(deadline);
+  while (e && e->is_click() && !e->click.left) e = ui.con.wait_event(deadline);
   if (!e) return;
   if (e->is_click()) {
     pause_for(ui, 0.2);
