@@ -254,6 +254,46 @@ TEST(ActivityMenu, GradeLettersAndTheResultsLegendForANamedPupil) {
   EXPECT_EQ(room.text_at(23, 48, 11), "[*] = Bilan");
 }
 
+TEST(ActivityMenu, TheResultsKeysAndTheirLegendShowTheTableForANamedPupil) {
+  const struct {
+    const char* name;
+    Script script;
+  } cases[] = {
+      {"*", [](auto& s) { s.key('*'); }},
+      {"$", [](auto& s) { s.key('$'); }},
+      {"8", [](auto& s) { s.key('8'); }},
+      {"µ", [](auto& s) { s.key(230); }},
+      {"+", [](auto& s) { s.key('+'); }},
+      {"click on [*] = Bilan", [](auto& s) { s.click(23, 58); }},
+  };
+  for (const auto& c : cases) {
+    Room room;
+    room.handoff(1, 1, 1, 2);
+    room.pupil("07");
+    c.script(room.sb);
+    room.run();
+    EXPECT_EQ(room.text_at(2, 35, 11), "BILAN - CM1") << c.name;
+    EXPECT_EQ(room.text_at(8, 36, 1), "7") << c.name;
+  }
+}
+
+TEST(Driver, LeavingWithANamedPupilShowsTheTableBeforeThePupilProgram) {
+  Room room;
+  room.handoff(1, 1, 1, 2);
+  room.pupil("07");
+  room.sb.key(27).key('O');
+  EXPECT_EQ(room.run(), std::vector<std::string>{"activ_lv"}) << "the table waits";
+  EXPECT_EQ(room.text_at(2, 35, 11), "BILAN - CM1");
+
+  Room gone;
+  gone.handoff(1, 1, 1, 2);
+  gone.pupil("07");
+  gone.sb.key(27).key('O').key(13);
+  const auto started = gone.run();
+  ASSERT_GE(started.size(), 2u);
+  EXPECT_EQ(started[1], "eleve_lv");
+}
+
 TEST(Driver, StartUpRewritesTheHandOffWithEntryFlagTwo) {
   Room room;
   room.write(kHandOffName, "2147483647,2,2,0,0,1,3,\"CM1.LVE\"\r\n");
