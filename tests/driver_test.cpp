@@ -277,6 +277,24 @@ TEST(ActivityMenu, TheResultsKeysAndTheirLegendShowTheTableForANamedPupil) {
   }
 }
 
+TEST(ActivityMenu, LegendClicksActAfterAPauseOfPointThree) {
+  const struct {
+    const char* name;
+    Script script;
+  } cases[] = {
+      {"[*] = Bilan", [](auto& s) { s.click(23, 50); }},
+      {"Down on the help row", [](auto& s) { s.click(22, 35); }},
+  };
+  for (const auto& c : cases) {
+    Room room;
+    room.handoff(1, 1, 1, 2);
+    room.pupil("07");
+    c.script(room.sb);
+    room.run();
+    EXPECT_DOUBLE_EQ(room.con.now_s(), 0.6) << c.name;
+  }
+}
+
 TEST(Driver, LeavingWithANamedPupilShowsTheTableBeforeThePupilProgram) {
   Room room;
   room.handoff(1, 1, 1, 2);
