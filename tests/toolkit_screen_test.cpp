@@ -75,6 +75,21 @@ TEST(TextPanel, LaysWordsOutByTheLineRules) {
   EXPECT_EQ(rig.text_at(13, 8, 1), "▀");
 }
 
+TEST(TextPanel, WithoutMarginIsAGreyBandFromTwoRowsAbove) {
+  // Margin 0: lines of 80 columns from column 1; a word filling the line wraps
+  // by itself, so k = 3 and the band is k + 1 rows from row r - 2.
+  Rig rig;
+  const std::string w80(80, 'a');
+  text_panel(rig.ui, {w80, "fin"}, 10, 0);
+  EXPECT_EQ(rig.text_at(10, 1, 80), w80);
+  EXPECT_EQ(rig.text_at(11, 1, 4), "fin ");
+  for (int r = 8; r <= 11; ++r) EXPECT_EQ(rig.bg_at(r, 80), 7) << r;
+  EXPECT_EQ(rig.bg_at(7, 1), 0);
+  EXPECT_EQ(rig.bg_at(12, 1), 0);
+  EXPECT_EQ(rig.fg_at(11, 1), 0);
+  EXPECT_EQ(rig.con.row(), 12) << "a line end after the last line";
+}
+
 TEST(TextPanel, AWordLongerThanTheLineIsCutAndDoesNotLoop) {
   Rig rig;
   text_panel(rig.ui, {std::string(70, 'x'), "fin"}, 9, 10);
