@@ -1,4 +1,6 @@
 // The exercise program's start-up and activity menu on the scripted console.
+#include "exercise/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -276,6 +278,21 @@ TEST(Driver, AClassWithoutTextSendsTheTeacherToGestion) {
             std::string::npos);
   EXPECT_EQ(shown.fg_at(10, 41), 12);
   EXPECT_NE(shown.row(23).find("Tapez ◄─┘"), std::string::npos);
+
+  // The screen is cleared before the editor starts.
+  Room left;
+  left.handoff(1, 1, 0, 1);
+  left.write("classes/CM1.TXT", "0\r\n");
+  left.sb.key('x');
+  std::string started_name;
+  try {
+    activ_lv_main(left.pf);
+  } catch (const StartProgram& s) {
+    started_name = s.name;
+  }
+  EXPECT_EQ(started_name, "gestion");
+  EXPECT_EQ(left.row(10).find("Il n'y a pas"), std::string::npos);
+  EXPECT_EQ(left.row(23).find("Tapez"), std::string::npos);
 }
 
 TEST(Driver, ADamagedHandOffIsRefusedByTheErrorScreen) {
