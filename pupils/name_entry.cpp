@@ -306,8 +306,10 @@ std::optional<PupilName> name_entry(Ui& ui, NameEntryMode mode, const PupilName&
 }
 
 bool is_duplicate(Ui& ui, const PupilName& name, const std::vector<Pupil>& pupils) {
+  // Stored names have no trailing blanks; an edited one may end in some.
+  const std::string surname = trim_right(name.surname), first_name = trim_right(name.first_name);
   for (const Pupil& p : pupils) {
-    if (p.surname == name.surname && p.first_name == name.first_name) {
+    if (trim_right(p.surname) == surname && trim_right(p.first_name) == first_name) {
       ui.con.beep();
       centred_message(ui, 23, ui.pal.light_red, "Le nom et le prénom existent déjà."_cp);
       key_wait(ui);

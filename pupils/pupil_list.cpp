@@ -3,6 +3,7 @@
 #include "pupils/pupil_list.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/toolkit.h"
 
@@ -19,6 +20,11 @@ constexpr int kColumnStep = 28;  // three columns sit 28 apart
 // keys that stand beside it or share it on French keyboards.
 bool is_star_key(int code) {
   return code == 42 || code == 36 || code == 56 || code == 230 || code == 43;
+}
+
+// The pupil program's own up-and-down legend carries a blank at each end.
+std::string pupils_vertical_arrow_legend() {
+  return " " + vertical_arrow_legend() + " ";
 }
 
 struct PupilList {
@@ -50,7 +56,8 @@ void draw_list(Ui& ui, const PupilList& l) {
     con.print(l.entries[static_cast<std::size_t>(i - 1)]);
   }
   con.color(p.grey, p.black);
-  const std::string& legend = l.grid.columns == 1 ? vertical_arrow_legend() : four_arrow_legend();
+  const std::string legend =
+      l.grid.columns == 1 ? pupils_vertical_arrow_legend() : four_arrow_legend();
   centred_message(ui, 23, p.grey, legend + std::string(20, ' ') + "[Echap]=Fin");
   draw_entry(ui, l, 1, true);
 }

@@ -191,8 +191,10 @@ void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(
     title_frame(ui, "MODIFIER");
     shadow_box(ui, 7, 20, 40, 11, ui.pal.red);
     const Pupil stored = pupil_at(pp, r);
-    const auto name =
-        name_entry(ui, NameEntryMode::edit, {stored.surname, stored.first_name}, false);
+    auto name = name_entry(ui, NameEntryMode::edit, {stored.surname, stored.first_name}, false);
+    // Trailing blanks are not kept in the record: "DUPONT " is DUPONT.
+    name->surname = trim_right(name->surname);
+    name->first_name = trim_right(name->first_name);
     const bool changed = name->surname != stored.surname || name->first_name != stored.first_name;
     if (changed && is_duplicate(ui, *name, pp.pupils)) continue;
     change_chosen_pupil(pp, r, [&](Roster& roster) {

@@ -68,15 +68,18 @@ TEST(PupilList, EntriesRunDownTheColumns) {
 }
 
 TEST(PupilList, LegendAndFrame) {
+  // One column: " ↑ ↓ puis ◄─┘ " (a blank at each end), 45 characters in all
+  // from column 18; the four-arrow legend has none (47 characters from 17).
   ListRun one(5, 0, 1, [](auto& s) { s.key(27); });
-  EXPECT_NE(one.rig.row(23).find("↑ ↓ puis ◄─┘" + std::string(20, ' ') + "[Echap]=Fin"),
-            std::string::npos)
+  EXPECT_EQ(one.rig.text_at(23, 18, 45), " ↑ ↓ puis ◄─┘ " + std::string(20, ' ') + "[Echap]=Fin")
       << one.rig.row(23);
   // Frame at row 5 from column 26 (C1 - 2), width E + 4 = 7: inside to column 34.
   EXPECT_EQ(one.rig.text_at(5, 26, 9), "▄▄▄▄▄▄▄▄▄");
   EXPECT_EQ(one.rig.text_at(5, 35, 1), " ");
   ListRun three(30, 0, 1, [](auto& s) { s.key(27); });
-  EXPECT_NE(three.rig.row(23).find("↑ ↓ ← → puis ◄─┘"), std::string::npos) << three.rig.row(23);
+  EXPECT_EQ(three.rig.text_at(23, 17, 47),
+            "↑ ↓ ← → puis ◄─┘" + std::string(20, ' ') + "[Echap]=Fin")
+      << three.rig.row(23);
   // 16-character entries in three columns reach column 77: the frame is cut to
   // the screen (width 74 from column 3, shadow on column 79).
   std::vector<std::string> wide(30, std::string(16, 'X'));

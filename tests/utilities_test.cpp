@@ -203,5 +203,24 @@ TEST(Utilities, RenameKeepsCounterAndMarks) {
   EXPECT_EQ(r.records[0].marks.substr(0, 2), "07");
 }
 
+TEST(Utilities, RenamingToAnotherPupilsNameIsRefusedEvenWithATrailingBlank) {
+  for (const bool trailing_blank : {false, true}) {
+    Rig rig;
+    make_class(rig, {{1, "DUPONT", "Marie", 6}, {2, "DURAND", "Marie", 1}});
+    const std::string before = rig.read("classes/CM1.LVE");
+    open_item(rig, 3);
+    rig.sb.key(static_cast<uint16_t>(kDefaultBypassKey));
+    rig.sb.ext(keys::kDown).key(13);  // DURAND, second in the sorted list
+    // Surname DUPONT over DURAND (with a blank after it or not); first name kept.
+    rig.sb.ext(keys::kEnd);
+    for (int i = 0; i < 6; ++i) rig.sb.key(keys::kBackspace);
+    rig.sb.type(trailing_blank ? "DUPONT " : "DUPONT").key(13).key(13);
+    run_programs(rig, "eleve_lv");
+    SCOPED_TRACE(trailing_blank ? "with a trailing blank" : "as typed");
+    EXPECT_GT(rig.find_on_row(23, "Le nom et le prénom existent déjà."), 0) << rig.screen();
+    EXPECT_TRUE(rig.read("classes/CM1.LVE") == before) << "nothing written";
+  }
+}
+
 }  // namespace
 }  // namespace lv
