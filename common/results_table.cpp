@@ -205,7 +205,10 @@ void results_table(Ui& ui, std::string_view roster_name, int record) {
   draw_averages(ui, av);
   ui.con.color(ui.pal.white);
   const int key = key_or_click_wait(ui);
-  if (pupils && key == keys::kEscape) start_program(ui.pf, "eleve_lv");
+  if (pupils && key == keys::kEscape) {
+    ui.con.cls();
+    start_program(ui.pf, "eleve_lv");
+  }
 }
 
 }  // namespace lv

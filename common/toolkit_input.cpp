@@ -269,6 +269,9 @@ int yes_no_prompt(Ui& ui) {
 void quit_prompt(Ui& ui, int restore_colour) {
   Console& con = ui.con;
   const Palette& p = ui.pal;
+  // The caller goes on where it was: its cursor place comes back with row 23, so
+  // that nothing it prints next lands on row 24 (where a line end scrolls).
+  const int row = con.row(), col = con.col();
   mouse_show(con);
   con.show_cursor(false);
   const SavedRow saved = save_row(con, kMessageRow);
@@ -286,6 +289,7 @@ void quit_prompt(Ui& ui, int restore_colour) {
   }
   restore_row(ui, saved, kMessageRow);
   con.color(p.white, restore_colour);
+  con.locate(row, col);
 }
 
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,

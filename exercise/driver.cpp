@@ -64,6 +64,7 @@ void take_handoff(ExerciseState& st) {
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kMessageRow, ui.pal.grey, "Tapez " + enter_symbol());
   key_wait(ui);
+  ui.con.cls();
   start_program(ui.pf, "gestion");
 }
 

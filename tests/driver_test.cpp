@@ -1,4 +1,6 @@
 // The exercise program's start-up and activity menu on the scripted console.
+#include "exercise/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -252,6 +254,64 @@ TEST(ActivityMenu, GradeLettersAndTheResultsLegendForANamedPupil) {
   EXPECT_EQ(room.text_at(23, 48, 11), "[*] = Bilan");
 }
 
+TEST(ActivityMenu, TheResultsKeysAndTheirLegendShowTheTableForANamedPupil) {
+  const struct {
+    const char* name;
+    Script script;
+  } cases[] = {
+      {"*", [](auto& s) { s.key('*'); }},
+      {"$", [](auto& s) { s.key('$'); }},
+      {"8", [](auto& s) { s.key('8'); }},
+      {"µ", [](auto& s) { s.key(230); }},
+      {"+", [](auto& s) { s.key('+'); }},
+      {"click on [*] = Bilan", [](auto& s) { s.click(23, 58); }},
+  };
+  for (const auto& c : cases) {
+    Room room;
+    room.handoff(1, 1, 1, 2);
+    room.pupil("07");
+    c.script(room.sb);
+    room.run();
+    EXPECT_EQ(room.text_at(2, 35, 11), "BILAN - CM1") << c.name;
+    EXPECT_EQ(room.text_at(8, 36, 1), "7") << c.name;
+  }
+}
+
+TEST(ActivityMenu, LegendClicksActAfterAPauseOfPointThree) {
+  const struct {
+    const char* name;
+    Script script;
+  } cases[] = {
+      {"[*] = Bilan", [](auto& s) { s.click(23, 50); }},
+      {"Down on the help row", [](auto& s) { s.click(22, 35); }},
+  };
+  for (const auto& c : cases) {
+    Room room;
+    room.handoff(1, 1, 1, 2);
+    room.pupil("07");
+    c.script(room.sb);
+    room.run();
+    EXPECT_DOUBLE_EQ(room.con.now_s(), 0.6) << c.name;
+  }
+}
+
+TEST(Driver, LeavingWithANamedPupilShowsTheTableBeforeThePupilProgram) {
+  Room room;
+  room.handoff(1, 1, 1, 2);
+  room.pupil("07");
+  room.sb.key(27).key('O');
+  EXPECT_EQ(room.run(), std::vector<std::string>{"activ_lv"}) << "the table waits";
+  EXPECT_EQ(room.text_at(2, 35, 11), "BILAN - CM1");
+
+  Room gone;
+  gone.handoff(1, 1, 1, 2);
+  gone.pupil("07");
+  gone.sb.key(27).key('O').key(13);
+  const auto started = gone.run();
+  ASSERT_GE(started.size(), 2u);
+  EXPECT_EQ(started[1], "eleve_lv");
+}
+
 TEST(Driver, StartUpRewritesTheHandOffWithEntryFlagTwo) {
   Room room;
   room.write(kHandOffName, "2147483647,2,2,0,0,1,3,\"CM1.LVE\"\r\n");
@@ -276,6 +336,21 @@ TEST(Driver, AClassWithoutTextSendsTheTeacherToGestion) {
             std::string::npos);
   EXPECT_EQ(shown.fg_at(10, 41), 12);
   EXPECT_NE(shown.row(23).find("Tapez ◄─┘"), std::string::npos);
+
+  // The screen is cleared before the editor starts.
+  Room left;
+  left.handoff(1, 1, 0, 1);
+  left.write("classes/CM1.TXT", "0\r\n");
+  left.sb.key('x');
+  std::string started_name;
+  try {
+    activ_lv_main(left.pf);
+  } catch (const StartProgram& s) {
+    started_name = s.name;
+  }
+  EXPECT_EQ(started_name, "gestion");
+  EXPECT_EQ(left.row(10).find("Il n'y a pas"), std::string::npos);
+  EXPECT_EQ(left.row(23).find("Tapez"), std::string::npos);
 }
 
 TEST(Driver, ADamagedHandOffIsRefusedByTheErrorScreen) {

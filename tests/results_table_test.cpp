@@ -174,6 +174,7 @@ TEST(ResultsTable, ThePupilProgramsVariant) {
     started = s.name;
   }
   EXPECT_EQ(started, "eleve_lv") << "Escape restarts the pupil program";
+  EXPECT_EQ(rig.row(7).find("┌"), std::string::npos) << "cleared before the restart";
 }
 
 TEST(ResultsTable, ThePupilProgramShowsNoTableWithoutMarksOrExercises) {

@@ -134,6 +134,12 @@ struct Desk {
     }
   }
   std::string row(int r) const { return screen_row_utf8(con.screen(), r); }
+  std::string text_at(int r, int c, std::size_t n) const {
+    std::string bytes;
+    for (std::size_t i = 0; i < n; ++i)
+      bytes += static_cast<char>(con.char_at(r, c + static_cast<int>(i)));
+    return cp850::to_utf8(bytes);
+  }
   int fg_at(int r, int c) const { return con.attr_at(r, c) & 15; }
   int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
 };
@@ -232,6 +238,31 @@ TEST(Separer, ConfirmationOnlyOnceNoWordIsTooLong) {
   const int question = d.sb.first("Est-ce correct ?");
   ASSERT_GE(message, 0);
   EXPECT_GT(question, message);
+}
+
+TEST(Separer, TheQuestionScreen) {
+  Desk d(kModel);
+  d.type_blanks(kRightText);
+  EXPECT_FALSE(d.play());  // the script ends in the choice list
+  const Palette p;
+  struct Cell {
+    int row, col;
+    const char* text;
+    int fg, bg;
+  };
+  const Cell cells[] = {
+      {4, 30, "▄", p.brown, p.blue},
+      {5, 30, "█", p.brown, p.blue},
+      {5, 33, "Est-ce correct ?", p.white, p.black},
+      {23, 35, "↑ ↓ puis ◄─┘", p.grey, p.black},
+      {17, 38, " oui ", p.red, p.grey},
+      {18, 38, " non ", p.white, p.red},
+  };
+  for (const Cell& c : cells) {
+    EXPECT_EQ(d.text_at(c.row, c.col, cp850::from_utf8(c.text).size()), c.text);
+    EXPECT_EQ(d.fg_at(c.row, c.col), c.fg) << c.text;
+    EXPECT_EQ(d.bg_at(c.row, c.col), c.bg) << c.text;
+  }
 }
 
 TEST(Separer, LastAttemptUnderTheModel) {

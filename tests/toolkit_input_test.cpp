@@ -118,8 +118,11 @@ TEST(QuitPrompt, AsksOnRow23AndRestoresIt) {
     d.con.color(p.yellow, p.black);
     d.con.locate(23, 60);
     d.con.print("Salut");
+    d.con.locate(12, 33);
     d.sb.key('n');
     quit_prompt(d.ui, p.green);
+    EXPECT_EQ(d.con.row(), 12) << c.name << ": the cursor back where it was";
+    EXPECT_EQ(d.con.col(), 33) << c.name;
     EXPECT_TRUE(d.sb.showed("Quitter  [O]ui ou [N]on ?")) << c.name;
     EXPECT_EQ(d.con.beeps, 1) << c.name;
     EXPECT_EQ(d.row_text(23, 5, 7), "Bonjour") << c.name;
@@ -293,18 +296,36 @@ TEST(TypedEntry, DrawsTheFieldAndEndsTheLine) {
   EXPECT_EQ(d.con.col(), 1);
 }
 
-TEST(TypedEntry, WarningLeavesTheScreenUnscrolled) {
-  Desk d;
-  d.con.locate(1, 1);
-  d.con.print("titre");
-  d.con.locate(23, 1);
-  d.con.print("consigne");
-  d.con.locate(12, 10);
-  d.sb.type("1a");
-  EXPECT_EQ(typed_entry(d.ui, 15, 0, 5, 48, 57), "1");
-  EXPECT_EQ(d.row_text(1, 1, 5), "titre");
-  EXPECT_EQ(d.row_text(23, 1, 8), "consigne");
-  EXPECT_EQ(d.con.row(), 13);
+// The warnings and the quit prompt print on row 23; the entry's line end must
+// still come from the field, or row 24 would scroll the screen.
+TEST(TypedEntry, WarningOrDeclinedQuitLeavesTheScreenUnscrolled) {
+  struct Case {
+    const char* name;
+    Script script;
+    int hi;
+    std::string result;
+    int row_after;
+  };
+  const Case cases[] = {
+      {"digits warning", [](auto& s) { s.type("1a"); }, 57, "1", 13},
+      {"quit prompt declined", [](auto& s) { s.type("4").key(27).key('n').type("5").key(13); }, 57,
+       "5", 13},
+      {"quit prompt declined, empty allowed", [](auto& s) { s.type("4").key(27).key('n'); }, 115,
+       "", 13},
+  };
+  for (const Case& c : cases) {
+    Desk d;
+    d.con.locate(1, 1);
+    d.con.print("titre");
+    d.con.locate(23, 1);
+    d.con.print("consigne");
+    d.con.locate(12, 10);
+    c.script(d.sb);
+    EXPECT_EQ(typed_entry(d.ui, 15, 0, 5, 48, c.hi), c.result) << c.name;
+    EXPECT_EQ(d.row_text(1, 1, 5), "titre") << c.name;
+    EXPECT_EQ(d.row_text(23, 1, 8), "consigne") << c.name;
+    EXPECT_EQ(d.con.row(), c.row_after) << c.name;
+  }
 }
 
 // --- Reading timer ---

@@ -102,8 +102,8 @@ void not_enough_blanks(Ui& ui) {
 // "Est-ce correct ?" over the pupil's words; true for "oui".
 bool pupil_confirms(Ui& ui, const std::vector<std::string>& words) {
   text_panel(ui, words, kPanelRow, kPanelMargin);
+  // The question is printed on the background the box leaves in force (black).
   shadow_box(ui, 4, 30, 20, 2, ui.pal.brown);
-  ui.con.color(-1, ui.pal.brown);
   centred_message(ui, 5, ui.pal.white, "Est-ce correct ?");
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kMessageRow, ui.pal.grey, vertical_arrow_legend());
