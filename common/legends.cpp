@@ -12,6 +12,11 @@ const std::string& vertical_arrow_legend() {
   return s;
 }
 
+const std::string& pupils_vertical_arrow_legend() {
+  static const std::string s = " " + vertical_arrow_legend() + " ";
+  return s;
+}
+
 const std::string& four_arrow_legend() {
   static const std::string s =
       std::string{'\x18', ' ', '\x19', ' ', '\x1b', ' ', '\x1a'} + " puis " + enter_symbol();

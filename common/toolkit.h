@@ -19,6 +19,8 @@ const std::string& enter_symbol();
 const std::string& vertical_arrow_legend();
 // 24, " ", 25, " ", 27, " ", 26, " puis ", Enter symbol.
 const std::string& four_arrow_legend();
+// The pupil program's up-and-down legend: the same with a blank at each end.
+const std::string& pupils_vertical_arrow_legend();
 
 // --- Screen routines ---
 

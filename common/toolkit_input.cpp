@@ -306,7 +306,7 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
 
   if (!is_pupils(ui) || legend_row == kMessageRow) con.color(p.grey, p.black);
   con.locate(legend_row, legend_col);
-  con.print(vertical_arrow_legend());
+  con.print(is_pupils(ui) ? pupils_vertical_arrow_legend() : vertical_arrow_legend());
   if (box) shadow_box(ui, top - 1, col - 3, static_cast<int>(longest) + 4, n + 1, colour);
   for (int i = 1; i <= n; ++i) draw_plain(ui, list, i);
   draw_highlighted(ui, list, 1);

@@ -22,11 +22,6 @@ bool is_star_key(int code) {
   return code == 42 || code == 36 || code == 56 || code == 230 || code == 43;
 }
 
-// The pupil program's own up-and-down legend carries a blank at each end.
-std::string pupils_vertical_arrow_legend() {
-  return " " + vertical_arrow_legend() + " ";
-}
-
 struct PupilList {
   PupilGrid grid;
   std::vector<std::string> entries;  // padded to the longest

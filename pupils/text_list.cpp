@@ -118,7 +118,7 @@ bool confirmed(Ui& ui) {
   ui.con.print("D'accord ?  ");
   ui.con.color(p.grey, p.black);
   ui.con.locate(23, 50);
-  ui.con.print(vertical_arrow_legend());
+  ui.con.print(pupils_vertical_arrow_legend());
   return choice_list(ui, 22, 38, {"oui", "non"}, p.black, false, 23, 50) == 1;
 }
 

@@ -53,6 +53,15 @@ bool on_utilities_menu(const Rig& rig) {
   return rig.find_on_row(2, "UTILITAIRES ELEVES") > 0;
 }
 
+TEST(Utilities, TheMenuListCarriesThePupilProgramsLegend) {
+  Rig rig;
+  make_class(rig, {{1, "DUPONT", "Marie", 2}});
+  rig.sb.key('*');
+  run_programs(rig, "eleve_lv");
+  ASSERT_TRUE(on_utilities_menu(rig)) << rig.screen();
+  EXPECT_EQ(rig.text_at(23, 35, 14), " ↑ ↓ puis ◄─┘ ") << rig.row(23);
+}
+
 TEST(Utilities, AWrongPasswordShowsItsMessageAndChangesNothing) {
   Rig rig;
   make_class(rig, {{1, "DUPONT", "Marie", 2}});
