@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "common/error_screen.h"
 #include "common/mouse.h"
+#include "common/program_run.h"
 #include "common/results_table.h"
 #include "common/roster.h"
 #include "common/toolkit.h"
@@ -452,14 +452,8 @@ void draw_menu_screen(ExerciseState& st) {
 }  // namespace
 
 void activ_lv_main(Platform& pf) {
-  Random rnd(run_seed(pf));
-  Ui ui{pf, pf.con, rnd};
-  ui.flavour = Flavour::exercise;
-  ui.self_program = "activ_lv";
-  ExerciseState st{ui};
-  mouse_reset(pf.con);
-  mouse_show(pf.con);
-  with_error_screen(ui, [&] {
+  run_program(pf, Flavour::exercise, "activ_lv", [](Ui& ui) {
+    ExerciseState st{ui};
     start_up(st);
     menu_loop(st);
   });

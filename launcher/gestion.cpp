@@ -1,19 +1,15 @@
 // Stand-in for the text editor: says that text editing is not available yet
 // and goes back to the launcher.
-#include "common/mouse.h"
+#include "common/program_run.h"
 #include "common/toolkit.h"
 #include "launcher/launcher.h"
 #include "platform/cp850.h"
 
 namespace lv {
 
-void gestion_main(Platform& pf) {
-  Random rnd(run_seed(pf));
-  Ui ui{pf, pf.con, rnd};
-  ui.flavour = Flavour::pupils;
-  ui.self_program = "gestion";
-  mouse_reset(pf.con);
-  mouse_show(pf.con);
+namespace {
+
+[[noreturn]] void not_available_yet(Ui& ui) {
   const Palette& p = ui.pal;
   title_frame(ui, "LIVRALO - gestion des textes");
   shadow_box(ui, 8, 10, 60, 6, p.red);
@@ -25,7 +21,13 @@ void gestion_main(Platform& pf) {
   key_or_click_wait(ui);
   ui.con.color(-1, p.black);
   ui.con.cls();
-  start_program(pf, "menu");
+  start_program(ui.pf, "menu");
+}
+
+}  // namespace
+
+void gestion_main(Platform& pf) {
+  run_program(pf, Flavour::pupils, "gestion", not_available_yet);
 }
 
 }  // namespace lv

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "common/class_text.h"
-#include "common/error_screen.h"
 #include "common/handoff.h"
-#include "common/mouse.h"
+#include "common/program_run.h"
 #include "common/roster.h"
 #include "common/toolkit.h"
 #include "launcher/launcher.h"
@@ -225,14 +224,10 @@ void run_launcher(Ui& ui) {
 }  // namespace
 
 void menu_main(Platform& pf) {
-  Random rnd(run_seed(pf));
-  Ui ui{pf, pf.con, rnd};
-  ui.flavour = Flavour::pupils;
-  ui.self_program = "menu";
-  mouse_reset(pf.con);
-  mouse_show(pf.con);
-  ui.con.set_locks(false, false);
-  with_error_screen(ui, [&] { run_launcher(ui); });
+  run_program(pf, Flavour::pupils, "menu", [](Ui& ui) {
+    ui.con.set_locks(false, false);
+    run_launcher(ui);
+  });
 }
 
 }  // namespace lv

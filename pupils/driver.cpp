@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "common/error_screen.h"
 #include "common/handoff.h"
-#include "common/mouse.h"
+#include "common/program_run.h"
 #include "common/results_table.h"
 #include "common/toolkit.h"
 #include "platform/cp850.h"
@@ -140,13 +139,7 @@ void launch_sequence(PupilProgram& prog) {
 }
 
 void eleve_lv_main(Platform& pf) {
-  Random rnd(run_seed(pf));
-  Ui ui{pf, pf.con, rnd};
-  ui.flavour = Flavour::pupils;
-  ui.self_program = "eleve_lv";
-  mouse_reset(pf.con);
-  mouse_show(pf.con);
-  with_error_screen(ui, [&] { run_pupil_program(ui); });
+  run_program(pf, Flavour::pupils, "eleve_lv", run_pupil_program);
 }
 
 }  // namespace lv

@@ -1,0 +1,15 @@
+// One run of a program: what every program does first, in the same order.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "common/ui.h"
+
+namespace lv {
+
+// Seeds the run's random source from the clock, resets the mouse and shows its
+// pointer, then runs `body` under the program's error screen.
+void run_program(Platform& pf, Flavour flavour, const std::string& self,
+                 const std::function<void(Ui&)>& body);
+
+}  // namespace lv
