@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp850.h"
+
 namespace lvbench {
 
 inline double mono_s() {
@@ -40,21 +42,7 @@ inline double median(std::vector<double> v) {
 }
 
 inline void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  lv::cp850::append_utf8(out, cp);
 }
 
 // One cell as the terminal shows it: the glyph and the SGR colour numbers

@@ -145,29 +145,27 @@ std::string repeated(const std::string& s, int n) {
   return out;
 }
 
+// "[key] = text" on the message row, the key in yellow, on blue.
+void key_legend(Ui& ui, int col, std::string_view key, std::string_view rest) {
+  Console& con = ui.con;
+  con.color(ui.pal.white, ui.pal.blue);
+  con.locate(kMessageRow, col);
+  con.print("[");
+  con.color(ui.pal.yellow);
+  con.print(key);
+  con.color(ui.pal.white);
+  con.print(rest);
+}
+
 void menu_frame(ExerciseState& st) {
   Ui& ui = st.ui;
   Console& con = ui.con;
   const Palette& p = ui.pal;
   shadow_box(ui, 7, 22, 36, 14, p.red);
 
-  con.color(p.white, p.blue);
-  con.locate(kMessageRow, 23);
-  con.print("[");
-  con.color(p.yellow);
-  con.print("Echap");
-  con.color(p.white);
-  con.print("] = Fin");
+  key_legend(ui, 23, "Echap", "] = Fin");
   centred_message(ui, kHelpRow, p.grey, " " + four_arrow_legend() + " ");
-  if (pupil_named(st)) {
-    con.color(p.white, p.blue);
-    con.locate(kMessageRow, 48);
-    con.print("[");
-    con.color(p.yellow);
-    con.print("*");
-    con.color(p.white);
-    con.print("] = Bilan");
-  }
+  if (pupil_named(st)) key_legend(ui, 48, "*", "] = Bilan");
 
   const std::string dash = "─"_cp;
   auto rule = [&](const std::string& joint) {

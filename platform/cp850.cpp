@@ -36,6 +36,8 @@ const std::unordered_map<char32_t, uint8_t>& reverse_table() {
   return table;
 }
 
+}  // namespace
+
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -53,8 +55,6 @@ void append_utf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t to_unicode(uint8_t byte) {
   if (byte < 32) return kLow[byte];

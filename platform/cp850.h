@@ -15,6 +15,8 @@ std::optional<uint8_t> from_unicode(char32_t cp);
 // Whole strings. Characters that CP850 lacks are dropped.
 std::string from_utf8(std::string_view utf8);
 std::string to_utf8(std::string_view bytes);
+// Appends the UTF-8 bytes of one code point.
+void append_utf8(std::string& out, char32_t cp);
 // Closest plain-ASCII rendering of a byte, for terminals without UTF-8.
 char to_ascii(uint8_t byte);
 
