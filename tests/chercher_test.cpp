@@ -16,6 +16,7 @@
 #include "exercise/activities.h"
 #include "exercise/state.h"
 #include "platform/cp850.h"
+#include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -36,27 +37,6 @@ std::string numbered_words(int n, const std::string& stem = "mot") {
 
 std::vector<std::string> repeated(const std::string& word, int n) {
   return std::vector<std::string>(static_cast<std::size_t>(n), word);
-}
-
-// A class of one pupil with one text, handed over as the pupil program does.
-void write_class(Rig& rig, const std::vector<std::string>& paragraphs) {
-  Roster roster;
-  roster.count = 1;
-  roster.records[0].surname = "MARTIN";
-  roster.records[0].first_name = "Léa"_cp;
-  rig.write("classes/CM1.LVE", encode_roster(roster));
-  rig.write("classes/CM1.TXT", format_class_texts({ClassText{"Le jardin", paragraphs}}));
-  HandOff h;
-  h.text = 1;
-  h.paragraphs = static_cast<int>(paragraphs.size());
-  h.pupil = 1;
-  h.entry_flag = 2;  // back from an activity: no advice box
-  h.roster_name = "CM1.LVE";
-  rig.write(kHandOffName, format_handoff(h));
-}
-
-PupilRecord pupil_of(const Rig& rig) {
-  return decode_roster(rig.read("classes/CM1.LVE")).records[0];
 }
 
 TEST(ChercherCandidates, StrippedWordsInTextOrderWithoutLonePunctuationOrLongWords) {
@@ -425,7 +405,7 @@ TEST(ChercherGame, AfterAnErrorTheWordIsShownLongerAndStaysOnRowFour) {
 TEST(ChercherThroughTheDriver, TheMarkIsRecorded) {
   Rig rig;
   // Every candidate is the word to find: Enter on entry 1 always finds it.
-  write_class(rig, {"Le chat, le chat ! ", "Le chat. "});
+  test::write_one_pupil_class(rig, {"Le chat, le chat ! ", "Le chat. "});
   rig.sb.ext(keys::kRight).ext(keys::kDown).key(keys::kEnter);  // "Chercher", 8th in the menu
   rig.sb.key(keys::kEnter);                                     // the summary box
   const std::vector<std::string> c = candidate_list({"Le chat, le chat ! ", "Le chat. "});
@@ -445,7 +425,7 @@ TEST(ChercherThroughTheDriver, TheMarkIsRecorded) {
   }
   rig.sb.key(keys::kEnter).key(keys::kEnter);  // the recording's wait and prompt
   run_programs(rig, "activ_lv");
-  const PupilRecord p = pupil_of(rig);
+  const PupilRecord p = test::first_pupil(rig);
   EXPECT_EQ(mark_cell(p, 1, 7), "10");
   EXPECT_EQ(p.counter, 1);
   EXPECT_FALSE(text_read(p, 1));

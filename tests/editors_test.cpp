@@ -10,7 +10,7 @@
 #include "common/mouse.h"
 #include "platform/cp850.h"
 #include "platform/scripted_backend.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

@@ -14,7 +14,7 @@
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "platform/errors.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

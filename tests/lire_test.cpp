@@ -14,6 +14,7 @@
 #include "exercise/activities.h"
 #include "exercise/state.h"
 #include "platform/cp850.h"
+#include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -26,27 +27,6 @@ std::string repeat_words(const std::string& word, int n) {
   std::string p;
   for (int i = 0; i < n; ++i) p += word + " ";
   return p;
-}
-
-// A class of one pupil with one text, handed over as the pupil program does.
-void write_class(Rig& rig, const std::vector<std::string>& paragraphs) {
-  Roster roster;
-  roster.count = 1;
-  roster.records[0].surname = "MARTIN";
-  roster.records[0].first_name = "Léa"_cp;
-  rig.write("classes/CM1.LVE", encode_roster(roster));
-  rig.write("classes/CM1.TXT", format_class_texts({ClassText{"Le jardin", paragraphs}}));
-  HandOff h;
-  h.text = 1;
-  h.paragraphs = static_cast<int>(paragraphs.size());
-  h.pupil = 1;
-  h.entry_flag = 2;  // back from an activity: no advice box
-  h.roster_name = "CM1.LVE";
-  rig.write(kHandOffName, format_handoff(h));
-}
-
-PupilRecord pupil_of(const Rig& rig) {
-  return decode_roster(rig.read("classes/CM1.LVE")).records[0];
 }
 
 TEST(LireWords, BareWordListDropsLonePunctuationAndStrips) {
@@ -304,7 +284,7 @@ TEST(LireSession, TheFadingTurnsThePanelToDotsAndStaysInIt) {
 
 TEST(LireThroughTheDriver, TheTextIsRecordedAsRead) {
   Rig rig;
-  write_class(rig, {"Le petit chat dort sur le mur. "});
+  test::write_one_pupil_class(rig, {"Le petit chat dort sur le mur. "});
   Session s{rig, {}};
   rig.sb.key(keys::kEnter);  // "Lire", first in the menu
   s.speed(3);
@@ -315,7 +295,7 @@ TEST(LireThroughTheDriver, TheTextIsRecordedAsRead) {
   }
   rig.sb.key(keys::kEnter).key(keys::kEnter);  // the recording's wait and prompt
   run_programs(rig, "activ_lv");
-  const PupilRecord p = pupil_of(rig);
+  const PupilRecord p = test::first_pupil(rig);
   EXPECT_TRUE(text_read(p, 1));
   EXPECT_EQ(p.counter, 1);
   for (int k = 1; k <= 11; ++k) EXPECT_EQ(mark_cell(p, 1, k), "  ") << k;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/toolkit.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

@@ -12,7 +12,7 @@
 #include "common/roster.h"
 #include "platform/cp850.h"
 #include "pupils/program.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/mouse.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

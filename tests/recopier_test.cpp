@@ -15,7 +15,7 @@
 #include "exercise/state.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

@@ -9,7 +9,7 @@
 #include "common/roster.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

@@ -12,25 +12,13 @@
 #include "common/roster.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
+#include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
 namespace lv {
 namespace {
 
-// A scripted backend that keeps every distinct row 23 the program showed.
-struct Row23Recorder : ScriptedBackend {
-  std::vector<std::string> seen;
-  void present(const Screen& s) override {
-    ScriptedBackend::present(s);
-    std::string r = screen_row_utf8(s, 23);
-    if (seen.empty() || seen.back() != r) seen.push_back(std::move(r));
-  }
-  bool showed(std::string_view text) const {
-    for (const std::string& r : seen)
-      if (r.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+using test::Row23Recorder;
 
 // A class of two pupils; the exercise state names the second, DURAND Théo.
 struct Desk {

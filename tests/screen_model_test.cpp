@@ -80,7 +80,7 @@ TEST(BasicFormat, NumbersPrintAsBasicDoes) {
   const struct {
     double v;
     const char* printed;
-  } cases[] = {{9, " 9"}, {80, " 80"}, {-3, "-3"}, {0.5, " .5"}, {7.6, " 7.6"},
+  } cases[] = {{9, " 9"}, {80, " 80"},     {-3, "-3"},     {0.5, " .5"},         {7.6, " 7.6"},
                {0, " 0"}, {7200, " 7200"}, {0.05, " .05"}, {1234567, " 1234567"}};
   for (const auto& c : cases) EXPECT_EQ(basic_number(c.v), c.printed) << c.v;
   EXPECT_EQ(basic_number_bare(12), "12");

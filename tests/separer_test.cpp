@@ -18,7 +18,8 @@
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/scripted_backend.h"
-#include "support/rig.h"
+#include "tests/support/classroom.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {
@@ -325,32 +326,9 @@ TEST(Separer, ParagraphsThatCannotBeRebuiltAreRefused) {
   }
 }
 
-// A class of one pupil and one text in the rig's data directory, the exercise
-// program started for it as after an activity (no advice box).
-void write_class(test::Rig& rig, const std::vector<std::string>& paragraphs) {
-  Roster roster;
-  roster.count = 1;
-  roster.records[0].surname = "MARTIN";
-  roster.records[0].first_name = "Léa"_cp;
-  rig.write("classes/CM1.LVE", encode_roster(roster));
-  std::vector<std::string> cp;
-  for (const std::string& p : paragraphs) cp.push_back(cp850::from_utf8(p));
-  rig.write("classes/CM1.TXT", format_class_texts({ClassText{"Le jardin", cp}}));
-  HandOff h;
-  h.paragraphs = static_cast<int>(paragraphs.size());
-  h.pupil = 1;
-  h.entry_flag = 2;
-  h.roster_name = "CM1.LVE";
-  rig.write(kHandOffName, format_handoff(h));
-}
-
-PupilRecord pupil_of(const test::Rig& rig) {
-  return decode_roster(rig.read("classes/CM1.LVE")).records[0];
-}
-
 TEST(SeparerThroughTheDriver, TheMarkIsRecorded) {
   test::Rig rig;
-  write_class(rig, {kModel});
+  test::write_one_pupil_class_utf8(rig, {kModel});
   for (int i = 0; i < 3; ++i) rig.sb.ext(kDown);  // "Séparer", fourth in the menu
   rig.sb.key(kEnter).key(kEnter).key(kEnter);     // the menu, the summary box, the model
   std::string text;
@@ -361,7 +339,7 @@ TEST(SeparerThroughTheDriver, TheMarkIsRecorded) {
   rig.sb.key(kEnter).key(' ');     // "oui", the "Exact" flash
   rig.sb.key(kEnter).key(kEnter);  // the recording's wait and prompt
   test::run_programs(rig, "activ_lv");
-  const PupilRecord p = pupil_of(rig);
+  const PupilRecord p = test::first_pupil(rig);
   EXPECT_EQ(mark_cell(p, 1, 3), "08");
   EXPECT_EQ(p.counter, 1);
 }

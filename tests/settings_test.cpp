@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "common/settings.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "common/settings.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -51,8 +51,8 @@ TEST(Settings, PasswordAndBypassKeyRules) {
   const struct {
     const char* pw;
     bool ok;
-  } pws[] = {{"VORDAN", true}, {"vordan", false}, {"VORDA", false}, {"VORDAN1", false},
-             {"VOR AN", false}};
+  } pws[] = {
+      {"VORDAN", true}, {"vordan", false}, {"VORDA", false}, {"VORDAN1", false}, {"VOR AN", false}};
   for (const auto& c : pws) EXPECT_EQ(valid_password(c.pw), c.ok) << c.pw;
   for (int code : {8, 9, 13, 27, 0, 32, 65}) EXPECT_FALSE(valid_bypass_key(code)) << code;
   for (int code : {1, 5, 20, 31}) EXPECT_TRUE(valid_bypass_key(code)) << code;

@@ -10,7 +10,7 @@
 #include "common/class_text.h"
 #include "common/handoff.h"
 #include "platform/cp850.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

@@ -10,27 +10,13 @@
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
-#include "support/rig.h"
+#include "tests/support/classroom.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {
 
-// A scripted backend that keeps every distinct row 23 the program showed, so a
-// message that a wait later clears can still be seen.
-struct Row23Recorder : ScriptedBackend {
-  std::vector<std::string> seen;
-  void present(const Screen& s) override {
-    ScriptedBackend::present(s);
-    std::string r = screen_row_utf8(s, 23);
-    if (seen.empty() || seen.back() != r) seen.push_back(std::move(r));
-  }
-  bool showed(std::string_view text) const {
-    for (const std::string& r : seen) {
-      if (r.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-};
+using test::Row23Recorder;
 
 struct Desk {
   Desk() { mouse_reset(con); }

@@ -12,7 +12,7 @@
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "pupils/upgrade.h"
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/rig.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {

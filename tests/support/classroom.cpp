@@ -1,0 +1,47 @@
+#include "tests/support/classroom.h"
+
+#include "common/class_text.h"
+#include "common/handoff.h"
+#include "platform/cp850.h"
+
+namespace lv::test {
+
+void write_one_pupil_class(Rig& rig, const std::vector<std::string>& paragraphs) {
+  Roster roster;
+  roster.count = 1;
+  roster.records[0].surname = "MARTIN";
+  roster.records[0].first_name = "Léa"_cp;
+  rig.write("classes/CM1.LVE", encode_roster(roster));
+  rig.write("classes/CM1.TXT", format_class_texts({ClassText{"Le jardin", paragraphs}}));
+  HandOff h;
+  h.text = 1;
+  h.paragraphs = static_cast<int>(paragraphs.size());
+  h.pupil = 1;
+  h.entry_flag = 2;
+  h.roster_name = "CM1.LVE";
+  rig.write(kHandOffName, format_handoff(h));
+}
+
+void write_one_pupil_class_utf8(Rig& rig, const std::vector<std::string>& paragraphs) {
+  std::vector<std::string> cp;
+  for (const std::string& p : paragraphs) cp.push_back(cp850::from_utf8(p));
+  write_one_pupil_class(rig, cp);
+}
+
+PupilRecord first_pupil(const Rig& rig) {
+  return decode_roster(rig.read("classes/CM1.LVE")).records[0];
+}
+
+void Row23Recorder::present(const Screen& s) {
+  ScriptedBackend::present(s);
+  std::string r = screen_row_utf8(s, 23);
+  if (seen.empty() || seen.back() != r) seen.push_back(std::move(r));
+}
+
+bool Row23Recorder::showed(std::string_view text) const {
+  for (const std::string& r : seen)
+    if (r.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace lv::test
