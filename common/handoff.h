@@ -11,14 +11,14 @@
 namespace lv {
 
 struct HandOff {
-  int32_t carried = 0;     // item 1: belongs to the launcher, passed on unchanged
-  int text = 1;            // item 2: current text number
-  int paragraphs = 1;      // item 3: its paragraph count
-  int pupil = 0;           // item 4: record number, 0 = no pupil named
-  int spare = 0;           // item 5
-  int entry_flag = 1;      // item 6: 1 just after the pupil program, 2 after a restart
-  int colour_flag = 1;     // item 7
-  std::string roster_name; // item 8: CP850, class name + ".LVE"
+  int32_t carried = 0;      // item 1: belongs to the launcher, passed on unchanged
+  int text = 1;             // item 2: current text number
+  int paragraphs = 1;       // item 3: its paragraph count
+  int pupil = 0;            // item 4: record number, 0 = no pupil named
+  int spare = 0;            // item 5
+  int entry_flag = 1;       // item 6: 1 just after the pupil program, 2 after a restart
+  int colour_flag = 1;      // item 7
+  std::string roster_name;  // item 8: CP850, class name + ".LVE"
   bool operator==(const HandOff&) const = default;
 };
 

@@ -42,7 +42,8 @@ std::string hash_password(std::string_view capitals) {
 bool check_password(const Settings& s, std::string_view typed) {
   init_sodium();
   const std::string caps = to_upper(typed);
-  const std::string hash = s.password_hash.empty() ? hash_password(kDefaultPassword) : s.password_hash;
+  const std::string hash =
+      s.password_hash.empty() ? hash_password(kDefaultPassword) : s.password_hash;
   if (hash.size() >= crypto_pwhash_STRBYTES) return false;
   return crypto_pwhash_str_verify(hash.c_str(), caps.data(), caps.size()) == 0;
 }

@@ -27,9 +27,9 @@ struct Ui {
   Flavour flavour = Flavour::exercise;
   Palette pal{};
   int colour_flag = 1;
-  std::string activity_title;  // CP850; shown by the title frame
-  int activity = 0;            // running activity 1..12, 0 outside the activities
-  std::string first_name;      // CP850; empty when no pupil is named
+  std::string activity_title;             // CP850; shown by the title frame
+  int activity = 0;                       // running activity 1..12, 0 outside the activities
+  std::string first_name;                 // CP850; empty when no pupil is named
   std::string self_program = "activ_lv";  // what the quit prompt restarts
 };
 

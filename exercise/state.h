@@ -11,20 +11,20 @@
 namespace lv {
 
 struct ExerciseState {
-  Ui& ui;                 // screen, clock, random source; first name and activity title
-  int mark = 0;           // the running activity leaves its mark 0..10 here
+  Ui& ui;        // screen, clock, random source; first name and activity title
+  int mark = 0;  // the running activity leaves its mark 0..10 here
   int line_width = 80;
   int text_number = 1;
   int paragraph_count = 1;
-  int pupil_number = 0;   // 0 = no pupil named
-  int text_read = 0;      // 1 once "Lire" has been done on the current text
+  int pupil_number = 0;  // 0 = no pupil named
+  int text_read = 0;     // 1 once "Lire" has been done on the current text
   int colour_flag = 1;
   int entry_flag = 1;
-  std::string surname;    // CP850; the first name is ui.first_name
+  std::string surname;  // CP850; the first name is ui.first_name
   std::string class_name;
   std::string roster_name;
   std::string text_title;
-  std::vector<std::string> paragraphs;  // paragraph array: paragraphs[0] is paragraph 1
+  std::vector<std::string> paragraphs;           // paragraph array: paragraphs[0] is paragraph 1
   std::array<std::string, 12> activity_names{};  // menu texts, CP850
   std::array<std::string, 11> mark_cells{};      // pupil's cells for activities 2..12
   HandOff handoff{};

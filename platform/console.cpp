@@ -11,7 +11,9 @@ void Console::beep() {
   backend_.beep();
 }
 
-void Console::refresh() { backend_.present(screen_); }
+void Console::refresh() {
+  backend_.present(screen_);
+}
 
 void Console::flush_input() {
   // Take what the backend has already received, then drop all of it.

@@ -9,23 +9,32 @@ RunError::RunError(int c, const std::string& detail)
 
 int basic_error_from_errno(int e) {
   switch (e) {
-    case ENOENT: return err::kFileNotFound;
-    case ENOTDIR: return err::kPathNotFound;
+    case ENOENT:
+      return err::kFileNotFound;
+    case ENOTDIR:
+      return err::kPathNotFound;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return err::kDiskFull;
+    case EFBIG:
+      return err::kDiskFull;
     case EROFS:
     case EACCES:
-    case EPERM: return err::kPermissionDenied;
+    case EPERM:
+      return err::kPermissionDenied;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return err::kDiskNotReady;
-    case EEXIST: return err::kFileExists;
-    case ENAMETOOLONG: return err::kBadFileName;
+    case ENOMEDIUM:
+      return err::kDiskNotReady;
+    case EEXIST:
+      return err::kFileExists;
+    case ENAMETOOLONG:
+      return err::kBadFileName;
     case EBUSY:
-    case EAGAIN: return err::kDeviceUnavailable;
+    case EAGAIN:
+      return err::kDeviceUnavailable;
     case EIO:
-    default: return err::kDeviceIo;
+    default:
+      return err::kDeviceIo;
   }
 }
 

@@ -10,8 +10,8 @@ namespace lv {
 namespace err {
 constexpr int kDeviceFault = 25, kOutOfPaper = 27, kFileNotFound = 53, kDeviceIo = 57,
               kFileExists = 58, kDiskFull = 61, kInputPastEnd = 62, kBadFileName = 64,
-              kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71,
-              kDiskMedia = 72, kPathAccess = 75, kPathNotFound = 76;
+              kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71, kDiskMedia = 72,
+              kPathAccess = 75, kPathNotFound = 76;
 constexpr int kBadRecordNumber = 63;  // a record that no longer holds the expected pupil
 }  // namespace err
 

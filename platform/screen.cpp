@@ -7,7 +7,9 @@
 namespace lv {
 namespace {
 
-bool inside_window(const Screen& s) { return s.row >= s.win_top && s.row <= s.win_bottom; }
+bool inside_window(const Screen& s) {
+  return s.row >= s.win_top && s.row <= s.win_bottom;
+}
 
 void scroll_window(Screen& s) {
   for (int r = s.win_top; r < s.win_bottom; ++r)
@@ -32,12 +34,16 @@ void next_line(Screen& s) {
 
 }  // namespace
 
-Cell& cell_at(Screen& s, int row, int col) { return s.cells[(row - 1) * kCols + (col - 1)]; }
+Cell& cell_at(Screen& s, int row, int col) {
+  return s.cells[(row - 1) * kCols + (col - 1)];
+}
 const Cell& cell_at(const Screen& s, int row, int col) {
   return s.cells[(row - 1) * kCols + (col - 1)];
 }
 
-uint8_t make_attr(int fg, int bg) { return static_cast<uint8_t>(((bg & 7) << 4) | (fg & 15)); }
+uint8_t make_attr(int fg, int bg) {
+  return static_cast<uint8_t>(((bg & 7) << 4) | (fg & 15));
+}
 
 void screen_locate(Screen& s, int row, int col) {
   s.row = std::clamp(row, 1, kRows);
@@ -104,6 +110,8 @@ std::string screen_row_bytes(const Screen& s, int row) {
   return out;
 }
 
-std::string screen_row_utf8(const Screen& s, int row) { return cp850::to_utf8(screen_row_bytes(s, row)); }
+std::string screen_row_utf8(const Screen& s, int row) {
+  return cp850::to_utf8(screen_row_bytes(s, row));
+}
 
 }  // namespace lv

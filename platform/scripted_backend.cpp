@@ -16,8 +16,12 @@ ScriptedBackend& ScriptedBackend::push(Event e) {
   return *this;
 }
 
-ScriptedBackend& ScriptedBackend::key(uint16_t code) { return push(Event::of_key(Key{code, false})); }
-ScriptedBackend& ScriptedBackend::ext(uint16_t scan) { return push(Event::of_key(Key{scan, true})); }
+ScriptedBackend& ScriptedBackend::key(uint16_t code) {
+  return push(Event::of_key(Key{code, false}));
+}
+ScriptedBackend& ScriptedBackend::ext(uint16_t scan) {
+  return push(Event::of_key(Key{scan, true}));
+}
 ScriptedBackend& ScriptedBackend::type(std::string_view utf8) {
   for (char ch : cp850::from_utf8(utf8)) key(static_cast<uint8_t>(ch));
   return *this;
@@ -69,7 +73,8 @@ void ScriptedBackend::check_limit(double t) const {
 
 std::optional<Event> ScriptedBackend::read_event(double deadline_s) {
   if (script_.empty()) {
-    if (deadline_s < 0) throw ScriptExhausted("the program waits for input but the script has ended");
+    if (deadline_s < 0)
+      throw ScriptExhausted("the program waits for input but the script has ended");
     check_limit(deadline_s);
     now_ = std::max(now_, deadline_s);
     return std::nullopt;

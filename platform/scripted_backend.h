@@ -52,7 +52,7 @@ class ScriptedBackend : public Backend {
 
   // Settings and records for tests.
   bool mouse = true;
-  bool real_locks = true;  // behave like a console whose lock keys can be set
+  bool real_locks = true;               // behave like a console whose lock keys can be set
   double time_of_day_start_ = 36000.0;  // 10:00:00
   double run_limit_s = 4 * 3600.0;      // a program waiting this long past the script fails
   int beeps = 0;
@@ -63,8 +63,8 @@ class ScriptedBackend : public Backend {
  private:
   struct Step {
     Event event;
-    double delay_s = 0;     // relative arrival, from the first read after the previous event
-    double at_s = -1;       // absolute arrival, or -1
+    double delay_s = 0;  // relative arrival, from the first read after the previous event
+    double at_s = -1;    // absolute arrival, or -1
   };
   // Arrival time of the head event, once known.
   double head_arrival(bool reading);

@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     lv::Settings s = lv::load_settings(dir);
     if (cmd == "show") {
       std::cout << "password: " << (s.password_hash.empty() ? "default" : "set") << "\n"
-                << "bypass_key: " << s.bypass_key << " (Ctrl+" << static_cast<char>('@' + s.bypass_key)
-                << ")\n"
+                << "bypass_key: " << s.bypass_key << " (Ctrl+"
+                << static_cast<char>('@' + s.bypass_key) << ")\n"
                 << "drive_a: " << s.drive_a.string() << "\n";
       return 0;
     }

@@ -2,6 +2,8 @@
 
 namespace lv {
 
-void copie_lv_main(Platform& pf) { start_program(pf, "menu"); }
+void copie_lv_main(Platform& pf) {
+  start_program(pf, "menu");
+}
 
 }  // namespace lv

@@ -22,9 +22,13 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path, ec);
 }
 
-Rig::Rig() { std::filesystem::create_directories(dir.path / "classes"); }
+Rig::Rig() {
+  std::filesystem::create_directories(dir.path / "classes");
+}
 
-std::string Rig::row(int r) const { return screen_row_utf8(con.screen(), r); }
+std::string Rig::row(int r) const {
+  return screen_row_utf8(con.screen(), r);
+}
 
 std::string Rig::screen() const {
   std::string out;
@@ -34,7 +38,8 @@ std::string Rig::screen() const {
 
 std::string Rig::text_at(int r, int c, int length) const {
   std::string bytes;
-  for (int i = 0; i < length && c + i <= kCols; ++i) bytes += static_cast<char>(con.char_at(r, c + i));
+  for (int i = 0; i < length && c + i <= kCols; ++i)
+    bytes += static_cast<char>(con.char_at(r, c + i));
   return cp850::to_utf8(bytes);
 }
 
