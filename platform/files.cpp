@@ -186,6 +186,44 @@ void sweep_temporaries(const fs::path& path) {
   }
 }
 
+namespace {
+
+// The lock file holds two one-byte locks: the lock proper (byte 0) and a
+// turnstile (byte 1) that a waiter holds while it waits for the lock. A holder
+// that lets the lock go and wants it again must first pass the turnstile, so
+// it cannot take the lock again and again before a waiter's next try: every
+// waiter gets its turn. Both are tried, not awaited, until the deadline.
+constexpr off_t kLockByte = 0;
+constexpr off_t kTurnstileByte = 1;
+
+// F_SETLK on one byte; false when another process holds it.
+bool try_byte(int fd, off_t byte, short type, const fs::path& lock_path) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = byte;
+  fl.l_len = 1;
+  for (;;) {
+    if (::fcntl(fd, F_SETLK, &fl) == 0) return true;
+    const int e = errno;
+    if (e == EINTR) continue;
+    if (e == EACCES || e == EAGAIN) return false;
+    fail(e, "cannot lock", lock_path);
+  }
+}
+
+// Takes `byte` with short retries until the deadline; false at the deadline.
+bool take_byte(int fd, off_t byte, std::chrono::steady_clock::time_point deadline,
+               const fs::path& lock_path) {
+  while (!try_byte(fd, byte, F_WRLCK, lock_path)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    pause_briefly(2);
+  }
+  return true;
+}
+
+}  // namespace
+
 Lock::Lock(const fs::path& path, double timeout_s) {
   const fs::path lock_path = fs::path(path.string() + ".lck");
   fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -193,23 +231,19 @@ Lock::Lock(const fs::path& path, double timeout_s) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(timeout_s));
-  for (;;) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    if (::fcntl(fd_, F_SETLK, &fl) == 0) return;
-    const int e = errno;
-    if (e != EACCES && e != EAGAIN && e != EINTR) {
-      ::close(fd_);
-      fail(e, "cannot lock", lock_path);
+  try {
+    const bool taken = take_byte(fd_, kTurnstileByte, deadline, lock_path) &&
+                       take_byte(fd_, kLockByte, deadline, lock_path);
+    if (taken) {
+      try_byte(fd_, kTurnstileByte, F_UNLCK, lock_path);
+      return;
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::close(fd_);
-      throw RunError(err::kPermissionDenied, "locked by another computer: " + path.string());
-    }
-    // Short retries: a waiter that polls seldom can starve behind busy writers.
-    pause_briefly(2);
+  } catch (const RunError&) {
+    ::close(fd_);
+    throw;
   }
+  ::close(fd_);  // releases the turnstile too
+  throw RunError(err::kPermissionDenied, "locked by another computer: " + path.string());
 }
 
 Lock::~Lock() {

@@ -7,6 +7,10 @@
 
 namespace lv {
 
+namespace {
+constexpr double kIdleLimit_s = 24 * 3600.0;
+}  // namespace
+
 ScriptedBackend::ScriptedBackend() = default;
 
 ScriptedBackend& ScriptedBackend::push(Event e) {
@@ -100,6 +104,10 @@ std::vector<Event> ScriptedBackend::idle_until(double deadline_s) {
     take_head(e);
     received.push_back(e);
   }
+  // A program that only pauses, never reading, would otherwise idle for ever:
+  // a pause begun a virtual day past the last event taken ends the test.
+  if (received.empty() && now_ > last_taken_ + kIdleLimit_s)
+    throw ScriptExhausted("the program kept pausing far past the end of the script");
   now_ = std::max(now_, deadline_s);
   return received;
 }

@@ -8,7 +8,8 @@
 // absolute time arrives when the virtual clock reaches it (it can then land in a
 // pause and be discarded by the next emptying of the buffer, as a key typed
 // ahead would be). When the script has run out, a wait without deadline, or a
-// clock run far past the last event, ends the test with ScriptExhausted.
+// clock run (waits or pauses) far past the last event, ends the test with
+// ScriptExhausted.
 #pragma once
 #include <deque>
 #include <stdexcept>

@@ -53,12 +53,34 @@ struct SignalRestore {
   bool leds_saved = false;
   unsigned char leds = 0;
   volatile sig_atomic_t armed = 0;
+  // What a crash did before the terminal was opened (a sanitizer's report, a
+  // core dump): it is put back once the terminal is restored.
+  std::array<struct sigaction, 4> previous_fault_actions{};
 };
 SignalRestore signal_restore;
 
 constexpr std::array<int, 5> kRestoringSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT};
+constexpr std::array<int, 4> kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+void restore_terminal_now();
+
+// A crash: the terminal is given back, the previous action put back, and the
+// faulting instruction, run again on return, crashes as it would have.
+extern "C" void restore_terminal_after_fault(int sig, siginfo_t* info, void*) {
+  restore_terminal_now();
+  for (std::size_t i = 0; i < kFaultSignals.size(); ++i)
+    if (kFaultSignals[i] == sig)
+      ::sigaction(sig, &signal_restore.previous_fault_actions[i], nullptr);
+  if (info == nullptr || info->si_code <= 0) ::raise(sig);  // sent, not a fault: raise it again
+}
 
 extern "C" void restore_terminal_and_reraise(int sig) {
+  restore_terminal_now();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void restore_terminal_now() {
   if (signal_restore.armed) {
     signal_restore.armed = 0;
     const char* p = signal_restore.bytes.data();
@@ -72,8 +94,6 @@ extern "C" void restore_terminal_and_reraise(int sig) {
     if (signal_restore.leds_saved) ::ioctl(signal_restore.fd, KDSKBLED, signal_restore.leds);
     ::tcsetattr(signal_restore.fd, TCSANOW, &signal_restore.saved);
   }
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
 }
 
 // A terminfo string capability, or nullptr when the terminal has none.
@@ -153,6 +173,7 @@ struct TerminalBackend::Impl {
   int fd = -1;
   termios shell_mode{};
   std::array<struct sigaction, kRestoringSignals.size()> previous_actions{};
+  bool signals_taken = false;  // previous_actions hold what to put back
 
   bool utf8 = false;
   ColourMode colours = ColourMode::none;
@@ -293,8 +314,12 @@ void TerminalBackend::Impl::close() {
     std::fclose(tty);
     tty = nullptr;
   }
+  if (!signals_taken) return;
+  signals_taken = false;
   for (std::size_t i = 0; i < kRestoringSignals.size(); ++i)
     ::sigaction(kRestoringSignals[i], &previous_actions[i], nullptr);
+  for (std::size_t i = 0; i < kFaultSignals.size(); ++i)
+    ::sigaction(kFaultSignals[i], &signal_restore.previous_fault_actions[i], nullptr);
 }
 
 // Writes terminfo output straight to the terminal, after what curses sent.
@@ -536,6 +561,13 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kRestoringSignals.size(); ++i)
     ::sigaction(kRestoringSignals[i], &action, &impl->previous_actions[i]);
+  struct sigaction fault {};
+  fault.sa_sigaction = restore_terminal_after_fault;
+  fault.sa_flags = SA_SIGINFO;
+  sigemptyset(&fault.sa_mask);
+  for (std::size_t i = 0; i < kFaultSignals.size(); ++i)
+    ::sigaction(kFaultSignals[i], &fault, &signal_restore.previous_fault_actions[i]);
+  impl->signals_taken = true;
 
   impl->screen = newterm(nullptr, out, in);
   if (impl->screen == nullptr) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -147,6 +148,40 @@ TEST(Files, LockHeldByAnotherProcessTimesOut) {
   EXPECT_EQ(run_error_code([&] { files::Lock free_again(p, 0.2); }), 0);
   EXPECT_TRUE(fs::exists(dir.path / "CM1.LVE.lck"));
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+// A process that lets the lock go and takes it again at once, over and over,
+// must not keep a waiter out until its deadline.
+TEST(Files, AWaiterGetsItsTurnFromAProcessTakingTheLockAgainAndAgain) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    for (int n = 0;; ++n) {
+      files::Lock held(p, 10.0);
+      if (n == 0) {
+        char c = 1;
+        (void)!::write(ready[1], &c, 1);
+      }
+      ::usleep(3000);  // busy with the file, then straight back for more
+    }
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  int timeouts = 0;
+  for (int n = 0; n < 10; ++n) {
+    if (run_error_code([&] { files::Lock waiter(p, 0.5); }) != 0) ++timeouts;
+    ::usleep(10000);  // the other process has the lock back meanwhile
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(ready[0]);
+  EXPECT_EQ(timeouts, 0);
 }
 
 TEST(Files, DriveReadyOnlyWithSomethingMounted) {

@@ -3,6 +3,7 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 #include "platform/screen.h"
+#include "platform/scripted_backend.h"
 
 namespace lv {
 namespace {
@@ -84,6 +85,39 @@ TEST(BasicFormat, NumbersPrintAsBasicDoes) {
                {0, " 0"}, {7200, " 7200"}, {0.05, " .05"}, {1234567, " 1234567"}};
   for (const auto& c : cases) EXPECT_EQ(basic_number(c.v), c.printed) << c.v;
   EXPECT_EQ(basic_number_bare(12), "12");
+}
+
+// The scripted console: an event arrives only once the program waits after the
+// previous one was taken, a timed one can land in a pause, and a program left
+// waiting when the script has run out ends the test.
+TEST(ScriptedBackend, EventsArriveOnlyWhenWaitedFor) {
+  ScriptedBackend sb;
+  Console con(sb);
+  sb.key('a').key('b').at(50).key('c').key('d');
+  con.flush_input();  // nothing waited for yet: the script stays whole
+  auto e = con.wait_event(-1);
+  ASSERT_TRUE(e && e->is_key());
+  EXPECT_EQ(e->key.code, 'a');
+  con.flush_input();  // 'b' has not been waited for
+  e = con.wait_event(-1);
+  ASSERT_TRUE(e && e->is_key());
+  EXPECT_EQ(e->key.code, 'b');
+  con.idle_until(60);  // 'c' arrives during the pause...
+  con.flush_input();   // ...and goes with the type-ahead
+  e = con.wait_event(-1);
+  ASSERT_TRUE(e && e->is_key());
+  EXPECT_EQ(e->key.code, 'd');
+  EXPECT_DOUBLE_EQ(con.now_s(), 60);
+}
+
+TEST(ScriptedBackend, AProgramLeftWaitingEndsTheTest) {
+  ScriptedBackend sb;
+  Console con(sb);
+  EXPECT_THROW(con.wait_event(-1), ScriptExhausted);
+  EXPECT_THROW(for (double t = 1;; t += 1)(void) con.wait_event(t), ScriptExhausted);
+  ScriptedBackend pauses;
+  Console paused(pauses);
+  EXPECT_THROW(for (double t = 1;; t += 1) paused.idle_until(t), ScriptExhausted);
 }
 
 }  // namespace

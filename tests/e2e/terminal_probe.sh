@@ -168,4 +168,12 @@ for k in "Home|key 71 ext" "End|key 79 ext" "BTab|key 15 ext"; do
   e2e_wait_row 13 "events $count]" 3
   [ "$(e2e_row 12 | sed 's/ *$//')" = "${k#*|}" ] || e2e_fail "TERM=linux, key ${k%%|*}"
 done
+
+# --- A crash (here a SIGSEGV sent from outside) gives the terminal back too.
+kill -SEGV "$(e2e_pid)"
+# (a sanitizer build reports the crash and exits with its own status)
+e2e_wait_screen "TTY=sane" 3
+e2e_screen | grep -q "EXIT=0 " && e2e_fail "the program exited normally after SIGSEGV"
+[ "$(e2e_pane alternate_on)" = 0 ] || e2e_fail "still on the alternate screen after SIGSEGV"
+[ "$(e2e_pane mouse_any_flag)" = 0 ] || e2e_fail "mouse reports still on after SIGSEGV"
 echo "terminal probe: all checks passed"
