@@ -159,8 +159,10 @@ void create_class(Launcher& l) {
   ui.con.color(p.white, p.red);
   ui.con.locate(10, 19);
   ui.con.print("Nom de la nouvelle classe : ");
+  // From code 32: a blank is taken as a character, to be refused with the rest
+  // of the name, where ending the entry would make a class of its first word.
   const std::string name =
-      typed_entry(ui, p.yellow, p.red, static_cast<int>(kClassNameMax), 33, 126);
+      typed_entry(ui, p.yellow, p.red, static_cast<int>(kClassNameMax), 32, 126);
   if (!is_class_name(name)) {
     l.notice = "Nom de classe incorrect : " + name;
     return;

@@ -130,6 +130,8 @@ TEST(Launcher, RefusesBadOrExistingClassNames) {
       {"CON", "Nom de classe incorrect : CON"},
       {"cm1", "La classe CM1 existe déjà."},
       {"A/B", "Nom de classe incorrect : A/B"},
+      // A blank does not end the name: no class CE is made behind the teacher's back.
+      {"ce 2", "Nom de classe incorrect : CE 2"},
   };
   for (const Case& c : cases) {
     Room room;
@@ -138,6 +140,7 @@ TEST(Launcher, RefusesBadOrExistingClassNames) {
     room.run();
     EXPECT_NE(room.rig.row(22).find(c.notice), std::string::npos) << c.typed << room.rig.row(22);
     EXPECT_FALSE(std::filesystem::exists(room.rig.dir.path / "classes/CON.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(room.rig.dir.path / "classes/CE.TXT")) << c.typed;
   }
 }
 
