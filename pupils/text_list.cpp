@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kPreviewRows = 16;  // rows of text a screen of the preview holds
 constexpr int kLineWidth = 80;
-constexpr int kLastRowBeforeScroll = 23;  // a line end on row 24 scrolls the screen
+constexpr int kFirstTextRow = 4;
+constexpr int kLastTextRow = 20;  // the work area ends above the lower bar of row 21
 
 // The class has no text: to the text editor with Enter, to the launcher with Escape.
 [[noreturn]] void no_text_screen(Ui& ui) {
@@ -59,7 +60,8 @@ int choose_in_list(Ui& ui, const std::vector<ClassText>& texts) {
   return choice_list(ui, first, 30, titles, p.brown, true, 23, 35);
 }
 
-// Between two screens of the preview: Enter, then the text area cleared.
+// Between two screens of the preview: Enter, then the whole text area cleared,
+// so that no line of the screen before stays under the new paragraphs.
 void next_preview_screen(Ui& ui) {
   const Palette& p = ui.pal;
   ui.con.color(-1, p.black);
@@ -68,7 +70,7 @@ void next_preview_screen(Ui& ui) {
   ui.con.color(-1, p.black);
   clear_row23(ui);
   ui.con.color(p.white, p.blue);
-  for (int r = 4; r <= 18; ++r) {
+  for (int r = kFirstTextRow; r <= kLastTextRow; ++r) {
     ui.con.locate(r, 1);
     ui.con.print(std::string(kLineWidth, ' '));
   }
@@ -88,8 +90,9 @@ int laid_out_rows(const std::vector<std::string>& words) {
 
 // The chosen text paragraph by paragraph, a new screen when fewer than six rows
 // are left. Rows are counted from the paragraph's length, as they always were;
-// but a paragraph whose lines would run past row 23 also waits for the next
-// screen, as the line end on row 24 would scroll the title bar away.
+// but a paragraph whose lines would run past the work area (row 20) also waits
+// for the next screen: below it lie the lower bar, the confirmation rows and,
+// from row 24, a line end that would scroll the title bar away.
 void preview_text(Ui& ui, const ClassText& text, int number) {
   title_frame(ui, text.title + " (texte " + basic_number_bare(number) + ")");
   ui.con.color(ui.pal.white, ui.pal.blue);
@@ -99,7 +102,7 @@ void preview_text(Ui& ui, const ClassText& text, int number) {
     const std::vector<std::string> words = split_word_list(paragraph);
     const bool first_on_screen = rows_left == kPreviewRows;
     const int last_row = ui.con.row() + 2 + laid_out_rows(words) - 1;
-    if (rows_left < 6 || (!first_on_screen && last_row > kLastRowBeforeScroll)) {
+    if (rows_left < 6 || (!first_on_screen && last_row > kLastTextRow)) {
       rows_left = kPreviewRows;
       next_preview_screen(ui);
     }

@@ -161,6 +161,34 @@ TEST(TextList, PreviewNeverScrollsTheTitleAway) {
   EXPECT_EQ(next.rig.text_at(23, 20, 10), "D'accord ?");
 }
 
+TEST(TextList, PreviewKeepsToTheWorkArea) {
+  // Five words of 27 letters lay out as three lines, two words a line, where
+  // their length counts two: by length four paragraphs fit, laid out the
+  // fourth would run onto the lower bar of row 21. It waits for the next
+  // screen, which holds nothing of the first one.
+  const std::string word(27, 'x');
+  std::string p = word;
+  for (int i = 0; i < 4; ++i) p += " " + word;
+  const std::vector<std::string> paragraphs = {p, p, p, p + " a", p + " b"};
+  TextRun run(texts_of(1, paragraphs));
+  run.rig.sb.key(13);
+  run.run();
+  ASSERT_TRUE(run.waiting);
+  EXPECT_NE(run.rig.row(23).find("Tapez  ◄─┘"), std::string::npos) << run.rig.screen();
+  EXPECT_EQ(run.rig.bg_at(21, 1), 2) << run.rig.screen();
+  EXPECT_EQ(run.rig.text_at(21, 1, 80), std::string(80, ' ')) << run.rig.screen();
+
+  TextRun next(texts_of(1, paragraphs));
+  next.rig.sb.key(13).key(13);
+  next.run();
+  ASSERT_TRUE(next.waiting);
+  EXPECT_EQ(next.rig.text_at(6, 29, 1), "a") << next.rig.screen();
+  for (int r = 15; r <= 20; ++r)
+    EXPECT_EQ(next.rig.text_at(r, 1, 80), std::string(80, ' ')) << "row " << r << "\n"
+                                                                << next.rig.screen();
+  EXPECT_EQ(next.rig.bg_at(21, 1), 2) << next.rig.screen();
+}
+
 TEST(TextList, WordLongerThanTheLineDoesNotStall) {
   TextRun run(texts_of(1, {"Un " + std::string(100, 'x') + " deux."}));
   run.rig.sb.key(13).key(13);
