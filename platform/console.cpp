@@ -59,6 +59,8 @@ void Console::idle_until(double deadline_s) {
 }
 
 void Console::discard_clicks() {
+  // Clicks the backend has received but not yet handed out go too; keys stay.
+  for (const Event& e : backend_.idle_until(backend_.now_s())) pending_.push_back(e);
   std::erase_if(pending_, [](const Event& e) { return e.is_click(); });
   press_unreported = false;
 }

@@ -119,6 +119,7 @@ class Console {
   // service has yet to report its press (it reports each press once).
   Click last_click{};
   bool press_unreported = false;
+  // Forgets every click received so far, reported or not (a mouse reset).
   void discard_clicks();
 
   // Lock keys. Where the real state cannot be set (a terminal emulator), Caps

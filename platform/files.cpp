@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -212,14 +213,29 @@ bool try_byte(int fd, off_t byte, short type, const fs::path& lock_path) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+
 // Takes `byte` with short retries until the deadline; false at the deadline.
-bool take_byte(int fd, off_t byte, std::chrono::steady_clock::time_point deadline,
-               const fs::path& lock_path) {
+bool take_byte(int fd, off_t byte, Clock::time_point deadline, const fs::path& lock_path) {
   while (!try_byte(fd, byte, F_WRLCK, lock_path)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (Clock::now() >= deadline) return false;
     pause_briefly(2);
   }
   return true;
+}
+
+// Passes the turnstile, or, once half the time is gone without it (its holder
+// may be a computer that froze while waiting), takes the lock past it.
+// Returns whether it holds the turnstile, nothing at the deadline.
+std::optional<bool> pass_turnstile(int fd, Clock::time_point deadline, const fs::path& lock_path) {
+  const Clock::time_point impatient = Clock::now() + (deadline - Clock::now()) / 2;
+  for (;;) {
+    if (try_byte(fd, kTurnstileByte, F_WRLCK, lock_path)) return true;
+    const auto now = Clock::now();
+    if (now >= impatient && try_byte(fd, kLockByte, F_WRLCK, lock_path)) return false;
+    if (now >= deadline) return std::nullopt;
+    pause_briefly(2);
+  }
 }
 
 }  // namespace
@@ -228,13 +244,12 @@ Lock::Lock(const fs::path& path, double timeout_s) {
   const fs::path lock_path = fs::path(path.string() + ".lck");
   fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) fail(errno, "cannot open lock", lock_path);
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(timeout_s));
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(timeout_s));
   try {
-    const bool taken = take_byte(fd_, kTurnstileByte, deadline, lock_path) &&
-                       take_byte(fd_, kLockByte, deadline, lock_path);
-    if (taken) {
+    const std::optional<bool> turnstile = pass_turnstile(fd_, deadline, lock_path);
+    if (turnstile.has_value() && !*turnstile) return;  // took the lock past a frozen waiter
+    if (turnstile.has_value() && take_byte(fd_, kLockByte, deadline, lock_path)) {
       try_byte(fd_, kTurnstileByte, F_UNLCK, lock_path);
       return;
     }

@@ -38,7 +38,8 @@ void sweep_temporaries(const fs::path& path);
 // An fcntl write lock on a separate lock file (path + ".lck"), which is never
 // replaced. Taken with retries until the deadline; failing that, RunError 70.
 // Waiters take turns: one that keeps trying is not kept out by a process that
-// lets the lock go and takes it straight back. The descriptor is the lock's
+// lets the lock go and takes it straight back; a waiter that froze in the
+// queue delays the others by at most half their time. The descriptor is the lock's
 // own: nothing else may open the lock file while it is held, as closing any
 // descriptor of it would drop the lock.
 class Lock {

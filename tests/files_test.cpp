@@ -184,6 +184,37 @@ TEST(Files, AWaiterGetsItsTurnFromAProcessTakingTheLockAgainAndAgain) {
   EXPECT_EQ(timeouts, 0);
 }
 
+// A computer that froze while it waited for the lock keeps its place in the
+// queue (byte 1 of the lock file) for ever: the others go past it in time.
+TEST(Files, AWaiterFrozenInTheQueueDelaysButDoesNotBlockTheOthers) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  { files::Lock made(p); }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open((dir.path / "CM1.LVE.lck").c_str(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 1;
+    fl.l_len = 1;
+    char c = ::fcntl(fd, F_SETLK, &fl) == 0 ? 1 : 0;
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 1);
+  EXPECT_EQ(run_error_code([&] { files::Lock past_it(p, 0.4); }), 0);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  for (int fd : ready) ::close(fd);
+}
+
 TEST(Files, DriveReadyOnlyWithSomethingMounted) {
   test::TempDir dir;
   EXPECT_EQ(run_error_code([&] { files::check_drive_ready(dir.path / "none"); }),

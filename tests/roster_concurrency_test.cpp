@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "common/roster.h"
@@ -43,17 +45,24 @@ TEST(RosterConcurrency, ProcessesRecordingAtOnceLoseNoMark) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       int status = 0;
+      // The longest recording, printed for a run on a loaded machine: each
+      // waiter takes its turn, so it stays far below the lock's deadline.
+      std::chrono::steady_clock::duration longest{};
       try {
         const std::string surname = "ELEVE" + std::to_string(c + 1);
         for (int n = 0; n < kMarksEach; ++n) {
           const Recording m = nth(n);
+          const auto start = std::chrono::steady_clock::now();
           if (!record_mark(rig.pf, "CM1.LVE", c + 1, surname, "Prenom", m.text, m.k, m.mark))
             status = 2;
+          longest = std::max(longest, std::chrono::steady_clock::now() - start);
         }
       } catch (const RunError& e) {
         std::fprintf(stderr, "child %d: %s\n", c, e.what());
         status = 1;
       }
+      std::fprintf(stderr, "child %d: longest recording %.0f ms\n", c,
+                   std::chrono::duration<double, std::milli>(longest).count());
       ::_exit(status);
     }
     children.push_back(pid);

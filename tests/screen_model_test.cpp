@@ -120,5 +120,19 @@ TEST(ScriptedBackend, AProgramLeftWaitingEndsTheTest) {
   EXPECT_THROW(for (double t = 1;; t += 1) paused.idle_until(t), ScriptExhausted);
 }
 
+// A mouse reset forgets a click already received, even one not yet handed out.
+TEST(ScriptedBackend, DiscardingClicksForgetsThoseAlreadyReceived) {
+  ScriptedBackend sb;
+  Console con(sb);
+  con.mouse_present = true;
+  sb.at(1).key('a').at(1).click(3, 4).key('b');
+  auto e = con.wait_event(-1);
+  ASSERT_TRUE(e && e->is_key());
+  con.discard_clicks();
+  e = con.wait_event(-1);
+  ASSERT_TRUE(e && e->is_key()) << "the click came through the reset";
+  EXPECT_EQ(e->key.code, 'b');
+}
+
 }  // namespace
 }  // namespace lv

@@ -137,6 +137,13 @@ e2e_expect_at 5 49 "░▒▓│┤"
 e2e_row 13 | grep -qF "events $count]" || e2e_fail "a key typed during the resize message got through"
 expect_event "key 121" -l "y"
 
+# --- A program waiting for a key blocks: no CPU time over a second of waiting.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$(e2e_pid)/stat"; }
+before=$(cpu_ticks)
+sleep 1
+spent=$(( $(cpu_ticks) - before ))
+[ "$spent" -le 5 ] || e2e_fail "the waiting program used $spent clock ticks of CPU in a second"
+
 # --- Signals: the terminal is given back (normal screen, cooked mode, mouse off).
 kill -TERM "$(e2e_pid)"
 e2e_wait_screen "EXIT=143 TTY=sane" 3
