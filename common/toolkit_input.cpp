@@ -110,9 +110,12 @@ void move_to(Ui& ui, ChoiceList& l, int i) {
   draw_highlighted(ui, l, l.current);
 }
 
-// The key a click on the legend stands for (after its pause), or 0.
+// The key a click on the legend stands for (after its pause), or 0. The
+// targets are the glyphs: the pupil program's legend begins with a blank, so
+// its arrows and Enter symbol stand one column further right.
 uint16_t legend_key_of_click(Ui& ui, const Click& c, int legend_row, int legend_col) {
   if (c.row != legend_row) return 0;
+  if (is_pupils(ui)) ++legend_col;
   if (c.col == legend_col) {
     pause_for(ui, 0.2);
     return keys::kUp;

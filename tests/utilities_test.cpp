@@ -62,6 +62,30 @@ TEST(Utilities, TheMenuListCarriesThePupilProgramsLegend) {
   EXPECT_EQ(rig.text_at(23, 35, 14), " ↑ ↓ puis ◄─┘ ") << rig.row(23);
 }
 
+TEST(Utilities, AClickOnALegendGlyphActsAsItsKey) {
+  // The legend stands from column 35 with a blank first: Up at 36, Down at 38,
+  // the Enter symbol at 45 to 47. The blanks beside them do nothing.
+  const struct {
+    int col;
+    int highlighted_row;  // the item highlighted after the click
+  } cases[] = {{36, 14}, {38, 9}, {35, 8}, {37, 8}};
+  for (const auto& c : cases) {
+    Rig rig;
+    make_class(rig, {{1, "DUPONT", "Marie", 2}});
+    rig.sb.key('*').click(23, c.col);
+    run_programs(rig, "eleve_lv");
+    ASSERT_TRUE(on_utilities_menu(rig)) << rig.screen();
+    EXPECT_EQ(rig.bg_at(c.highlighted_row, 26), 7) << "click at " << c.col << "\n" << rig.screen();
+  }
+  for (const int col : {45, 47}) {
+    Rig rig;
+    make_class(rig, {{1, "DUPONT", "Marie", 2}});
+    rig.sb.key('*').ext(keys::kDown).click(23, col);
+    run_programs(rig, "eleve_lv");
+    EXPECT_GT(rig.find_on_row(2, "MOT DE PASSE"), 0) << "click at " << col << "\n" << rig.screen();
+  }
+}
+
 TEST(Utilities, AWrongPasswordShowsItsMessageAndChangesNothing) {
   Rig rig;
   make_class(rig, {{1, "DUPONT", "Marie", 2}});
