@@ -20,25 +20,9 @@
 namespace lv {
 namespace {
 
-// A scripted backend that keeps every screen the program showed, so that a
-// message a wait later clears can still be found.
-struct Recorder : ScriptedBackend {
-  std::vector<std::string> screens;
-  void present(const Screen& s) override {
-    ScriptedBackend::present(s);
-    std::string all;
-    for (int r = 1; r <= kRows; ++r) all += screen_row_utf8(s, r) + "\n";
-    if (screens.empty() || screens.back() != all) screens.push_back(std::move(all));
-  }
-  bool showed(std::string_view text) const {
-    for (const std::string& s : screens) {
-      if (s.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-};
+using Recorder = test::ScreenRecorder;
 
-struct Desk {
+struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(std::string paragraph) {
     mouse_reset(con);
     ui.activity = 6;
@@ -47,13 +31,6 @@ struct Desk {
     st.paragraph_count = 2;
     sb.key(13);  // the summary box
   }
-  Recorder sb;
-  Console con{sb};
-  test::TempDir dir;
-  Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
-  Random rnd{4242};
-  Ui ui{pf, con, rnd};
-  ExerciseState st{ui};
 
   // Plays until the activity returns (true) or the script runs out (false).
   bool play() {

@@ -15,6 +15,7 @@
 #include "exercise/state.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
+#include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -46,7 +47,7 @@ struct Recorder : ScriptedBackend {
   }
 };
 
-struct Copy {
+struct Copy : test::ExerciseDesk<Recorder> {
   explicit Copy(std::vector<std::string> paragraphs) {
     mouse_reset(con);
     mouse_show(con);
@@ -55,13 +56,6 @@ struct Copy {
     st.paragraph_count = static_cast<int>(paragraphs.size());
     st.paragraphs = std::move(paragraphs);
   }
-  Recorder sb;
-  Console con{sb};
-  test::TempDir dir;
-  Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
-  Random rnd{4242};
-  Ui ui{pf, con, rnd};
-  ExerciseState st{ui};
 
   std::string text_at(int r, int c, int n) const {
     std::string bytes;

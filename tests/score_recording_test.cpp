@@ -21,15 +21,7 @@ namespace {
 using test::Row23Recorder;
 
 // A class of two pupils; the exercise state names the second, DURAND Théo.
-struct Desk {
-  Row23Recorder sb;
-  Console con{sb};
-  test::TempDir dir;
-  Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
-  Random rnd{4242};
-  Ui ui{pf, con, rnd};
-  ExerciseState st{ui};
-
+struct Desk : test::ExerciseDesk<Row23Recorder> {
   explicit Desk(int counter = 5) {
     std::filesystem::create_directories(dir.path / "classes");
     Roster r;

@@ -24,30 +24,7 @@
 namespace lv {
 namespace {
 
-// A scripted backend that keeps every screen the program showed.
-struct Recorder : ScriptedBackend {
-  std::vector<std::string> screens;
-  void present(const Screen& s) override {
-    ScriptedBackend::present(s);
-    std::string all;
-    for (int r = 1; r <= kRows; ++r) all += screen_row_utf8(s, r) + "\n";
-    if (screens.empty() || screens.back() != all) screens.push_back(std::move(all));
-  }
-  // Index of the first screen showing the text, or -1.
-  int first(std::string_view text) const {
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-      if (screens[i].find(text) != std::string::npos) return static_cast<int>(i);
-    }
-    return -1;
-  }
-  int last(std::string_view text) const {
-    for (std::size_t i = screens.size(); i-- > 0;) {
-      if (screens[i].find(text) != std::string::npos) return static_cast<int>(i);
-    }
-    return -1;
-  }
-  bool showed(std::string_view text) const { return first(text) >= 0; }
-};
+using Recorder = test::ScreenRecorder;
 
 constexpr uint16_t kEnter = 13, kRight = 77, kDelete = 83, kDown = 80;
 
@@ -87,7 +64,7 @@ void edit_blanks(ScriptedBackend& s, const std::string& from, const std::string&
   s.key(kEnter);
 }
 
-struct Desk {
+struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::string& paragraph) {
     mouse_reset(con);
     ui.activity = 4;
@@ -98,13 +75,6 @@ struct Desk {
     sb.key(kEnter);  // the summary box
     sb.key(kEnter);  // "Mémorise le texte"
   }
-  Recorder sb;
-  Console con{sb};
-  test::TempDir dir;
-  Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
-  Random rnd{4242};
-  Ui ui{pf, con, rnd};
-  ExerciseState st{ui};
   std::string text;  // what the editor holds, CP850
 
   // The pupil types the blanks of `typed` (UTF-8) and ends the editor.

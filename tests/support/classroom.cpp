@@ -44,4 +44,23 @@ bool Row23Recorder::showed(std::string_view text) const {
   return false;
 }
 
+void ScreenRecorder::present(const Screen& s) {
+  ScriptedBackend::present(s);
+  std::string all;
+  for (int r = 1; r <= kRows; ++r) all += screen_row_utf8(s, r) + "\n";
+  if (screens.empty() || screens.back() != all) screens.push_back(std::move(all));
+}
+
+int ScreenRecorder::first(std::string_view text) const {
+  for (std::size_t i = 0; i < screens.size(); ++i)
+    if (screens[i].find(text) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+int ScreenRecorder::last(std::string_view text) const {
+  for (std::size_t i = screens.size(); i-- > 0;)
+    if (screens[i].find(text) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
 }  // namespace lv::test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/roster.h"
+#include "exercise/state.h"
 #include "platform/scripted_backend.h"
 #include "tests/support/rig.h"
 
@@ -25,6 +26,29 @@ struct Row23Recorder : ScriptedBackend {
   std::vector<std::string> seen;
   void present(const Screen& s) override;
   bool showed(std::string_view text) const;
+};
+
+// A scripted backend that keeps every distinct screen the program showed.
+struct ScreenRecorder : ScriptedBackend {
+  std::vector<std::string> screens;  // UTF-8, 25 rows each
+  void present(const Screen& s) override;
+  // Index of the first (last) screen showing the text, or -1.
+  int first(std::string_view text) const;
+  int last(std::string_view text) const;
+  bool showed(std::string_view text) const { return first(text) >= 0; }
+};
+
+// What an activity runs on in a test: a console over the given scripted
+// backend, a temporary data directory and an exercise state.
+template <class Backend = ScriptedBackend>
+struct ExerciseDesk {
+  Backend sb;
+  Console con{sb};
+  TempDir dir;
+  Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
+  Random rnd{4242};
+  Ui ui{pf, con, rnd};
+  ExerciseState st{ui};
 };
 
 }  // namespace lv::test
