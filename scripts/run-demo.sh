@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLV_TESTS=OFF -DLV_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 demo="${LIVRALO_DEMO_DIR:-$HOME/livralo-demo}"
 if [[ "${LIVRALO_DEMO_RESET:-0}" == 1 ]]; then
