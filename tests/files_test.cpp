@@ -20,17 +20,9 @@
 namespace lv {
 namespace {
 
-namespace fs = std::filesystem;
+using test::run_error_code;
 
-template <typename F>
-int run_error_code(F&& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.code;
-  }
-  return 0;
-}
+namespace fs = std::filesystem;
 
 void put(const fs::path& p, std::string_view bytes) {
   fs::create_directories(p.parent_path());

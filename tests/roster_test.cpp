@@ -8,6 +8,8 @@
 namespace lv {
 namespace {
 
+using test::run_error_code;
+
 std::string blanks(std::size_t n) {
   return std::string(n, ' ');
 }
@@ -38,16 +40,6 @@ std::string old_roster(const std::vector<OldPupil>& pupils, int records = 40) {
     out[39 * 232 + 1] = 0;
   }
   return out;
-}
-
-template <typename F>
-int run_error_code(F&& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.code;
-  }
-  return 0;
 }
 
 TEST(RosterRecord, EncodesTheFieldsByteForByte) {

@@ -6,6 +6,7 @@
 
 #include "common/ui.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/program.h"
 #include "platform/random.h"
 #include "platform/scripted_backend.h"
@@ -44,6 +45,17 @@ struct Rig {
   void write(const std::string& rel, std::string_view bytes) const;
   std::string read(const std::string& rel) const;
 };
+
+// The BASIC error number a call raises, or 0 when it raises none.
+template <typename F>
+int run_error_code(F&& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.code;
+  }
+  return 0;
+}
 
 // The suite's programs run on the rig until one ends or the script runs out.
 // Returns the names of the programs started, in order.
