@@ -17,7 +17,7 @@ struct KnownError {
   const char* message;  // UTF-8
 };
 
-constexpr std::array<KnownError, 12> kKnownErrors = {{
+constexpr std::array<KnownError, 13> kKnownErrors = {{
     {err::kDiskNotReady, "Disque non prêt"},
     {err::kPermissionDenied, "Disquette protégée"},
     {err::kFileNotFound, "Problème sur le disque"},
@@ -30,6 +30,8 @@ constexpr std::array<KnownError, 12> kKnownErrors = {{
     {err::kOutOfPaper, "Imprimante sans papier"},
     // A mark about to be stored for a pupil whose record now holds someone else.
     {err::kBadRecordNumber, "Élève introuvable dans la classe"},
+    // A mark about to be stored for a text that the teacher changed meanwhile.
+    {err::kTextChanged, "Le texte a été modifié pendant l'exercice"},
     {0, nullptr},
 }};
 
@@ -85,7 +87,10 @@ void error_screen(Ui& ui, int code) {
   }
   ui.con.color(-1, ui.pal.blue);
   ui.con.cls();
-  start_program(ui.pf, ui.self_program);
+  // A changed text is chosen again in the pupil program: its number may now
+  // name another text, or none.
+  const bool choose_again = code == err::kTextChanged && ui.flavour == Flavour::exercise;
+  start_program(ui.pf, choose_again ? "eleve_lv" : ui.self_program);
 }
 
 void with_error_screen(Ui& ui, const std::function<void()>& body) {

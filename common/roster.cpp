@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/basic_input.h"
+#include "common/text_library.h"
 #include "common/words.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -83,6 +84,8 @@ bool change_locked(Platform& pf, std::string_view roster_name,
                    const std::function<bool(Roster&)>& change) {
   const auto path = roster_path(pf, roster_name);
   files::Lock lock(path);
+  // A deletion of a text that a crash interrupted moves its marks first.
+  finish_text_move_locked(path);
   files::sweep_temporaries(path);
   Roster r = read_current(path);
   if (!change(r)) return false;
@@ -321,12 +324,14 @@ PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record) {
 }
 
 bool record_mark(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
-                 std::string_view first_name, int text, int k, int mark) {
+                 std::string_view first_name, int text, int k, int mark,
+                 const std::function<void()>& check_under_lock) {
   if (text < 1 || text > kMarkBlocks || k < 0 || k > kScoredActivities || mark < 0 || mark > 10)
     damaged("no mark cell for text " + std::to_string(text) + ", activity " + std::to_string(k));
   const std::string want_surname = trim_right(field(surname, kNameWidth));
   const std::string want_first = trim_right(field(first_name, kNameWidth));
   return change_locked(pf, roster_name, [&](Roster& r) {
+    if (check_under_lock) check_under_lock();
     check_record(r, record);
     PupilRecord& p = r.records[std::size_t(record - 1)];
     if (p.surname != want_surname || p.first_name != want_first) return false;

@@ -104,8 +104,10 @@ PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record);
 // Records a mark (k = 1..11, mark 0..10) or the read marker (k = 0) for text t.
 // The record must still hold the expected names (records shift when another
 // computer deletes or imports pupils): otherwise nothing is written and the
-// result is false.
+// result is false. `check_under_lock`, when given, runs under the lock before
+// anything is written; it throws to stop the recording.
 bool record_mark(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
-                 std::string_view first_name, int text, int k, int mark);
+                 std::string_view first_name, int text, int k, int mark,
+                 const std::function<void()>& check_under_lock = {});
 
 }  // namespace lv

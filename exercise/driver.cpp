@@ -12,6 +12,7 @@
 #include "common/program_run.h"
 #include "common/results_table.h"
 #include "common/roster.h"
+#include "common/text_library.h"
 #include "common/toolkit.h"
 #include "exercise/activities.h"
 #include "exercise/score_recording.h"
@@ -96,6 +97,7 @@ void start_up(ExerciseState& st) {
   st.activity_names = activity_names();
   st.line_width = 80;
   st.class_name = class_name_of(st.roster_name);
+  finish_text_move(ui.pf, st.class_name);  // a deletion of a text cut short by a crash
   st.texts = load_class_texts(ui.pf, st.class_name, ParagraphForm::trimmed);
   if (st.texts.empty()) no_text_screen(st);
   take_current_text(st);

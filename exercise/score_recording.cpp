@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/roster.h"
+#include "common/text_library.h"
 #include "common/toolkit.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
@@ -59,6 +60,15 @@ void blank_message_row(Ui& ui) {
   ui.con.print(std::string(80, ' '));
 }
 
+// The text may have been edited or deleted on another computer since this run
+// loaded it: its marks would then land on another text.
+void check_text_unchanged(const ExerciseState& st) {
+  const ClassText& loaded = st.texts.at(static_cast<std::size_t>(st.text_number - 1));
+  if (!class_text_unchanged(st.ui.pf, st.class_name, st.text_number, loaded,
+                            ParagraphForm::trimmed))
+    throw RunError(err::kTextChanged, "text " + std::to_string(st.text_number) + " has changed");
+}
+
 }  // namespace
 
 void results_screen(ExerciseState& st, int mark) {
@@ -88,7 +98,7 @@ void record_score(ExerciseState& st, int k) {
   // The record is checked under the roster's lock: records shift when another
   // computer deletes or imports pupils, and a mark must never land on another pupil.
   if (!record_mark(ui.pf, st.roster_name, st.pupil_number, st.surname, ui.first_name,
-                   st.text_number, k, st.mark))
+                   st.text_number, k, st.mark, [&] { check_text_unchanged(st); }))
     throw RunError(err::kBadRecordNumber,
                    "record " + std::to_string(st.pupil_number) + " no longer holds the pupil");
   timed_wait(ui, 0.5);

@@ -13,6 +13,7 @@ constexpr int kDeviceFault = 25, kOutOfPaper = 27, kFileNotFound = 53, kDeviceIo
               kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71, kDiskMedia = 72,
               kPathAccess = 75, kPathNotFound = 76;
 constexpr int kBadRecordNumber = 63;  // a record that no longer holds the expected pupil
+constexpr int kTextChanged = 77;      // a text edited or deleted while a pupil worked on it
 }  // namespace err
 
 struct RunError : std::runtime_error {
