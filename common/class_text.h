@@ -15,6 +15,7 @@ inline constexpr int kMaxParagraphs = 5;
 struct ClassText {
   std::string title;                    // CP850, the whole line
   std::vector<std::string> paragraphs;  // paragraphs[0] is paragraph 1
+  bool operator==(const ClassText&) const = default;
 };
 
 // How paragraphs are kept: trimmed with one blank appended (exercise program), or

@@ -100,6 +100,7 @@ DecodedText from_utf8(std::string_view bytes) {
       out.line = line;
       out.column = column;
       out.lacking = std::string(bytes.substr(i, len));
+      out.code_point = cp;
       return out;
     }
     out.cp850 += *mapped;

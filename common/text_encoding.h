@@ -13,6 +13,7 @@ struct DecodedText {
   int line = 0;         // of the first lacking character, from 1; 0 when none
   int column = 0;       // in characters, from 1
   std::string lacking;  // that character, UTF-8
+  char32_t code_point = 0;
   bool ok() const { return line == 0; }
 };
 

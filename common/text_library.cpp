@@ -48,10 +48,6 @@ std::vector<ClassText> lines_of(std::string_view bytes) {
   return texts;
 }
 
-bool same_text(const ClassText& a, const ClassText& b) {
-  return a.title == b.title && a.paragraphs == b.paragraphs;
-}
-
 // Runs `change` on the texts under the class's lock and writes them back when
 // it says so.
 TextSave change_texts(Platform& pf, std::string_view class_name,
@@ -110,7 +106,7 @@ TextSave replace_class_text(Platform& pf, std::string_view class_name, int numbe
                             const ClassText& before, const ClassText& after) {
   return change_texts(pf, class_name, [&](std::vector<ClassText>& texts) {
     if (number < 1 || number > static_cast<int>(texts.size()) ||
-        !same_text(texts[std::size_t(number - 1)], before))
+        texts[std::size_t(number - 1)] != before)
       return TextSave::changed;
     texts[std::size_t(number - 1)] = after;
     return TextSave::saved;
@@ -130,7 +126,7 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
   move.old_texts = read_if_present(texts_path).value_or("0\r\n");
   std::vector<ClassText> texts = lines_of(move.old_texts);
   if (number < 1 || number > static_cast<int>(texts.size()) ||
-      !same_text(texts[std::size_t(number - 1)], before))
+      texts[std::size_t(number - 1)] != before)
     return TextSave::changed;
   texts.erase(texts.begin() + (number - 1));
   move.new_texts = format_class_texts(texts);
@@ -147,6 +143,24 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
   return TextSave::saved;
 }
 
+fs::path replace_damaged_texts(Platform& pf, std::string_view class_name) {
+  const fs::path roster = lock_anchor(pf, class_name);
+  files::Lock lock(roster);
+  const fs::path path = class_texts_path(pf, class_name);
+  const std::string bytes = read_if_present(path).value_or("");
+  fs::path copy;
+  for (int n = 0; n < 100; ++n) {
+    const std::string ext = n == 0 ? ".BAK" : (n < 10 ? ".B0" : ".B") + std::to_string(n);
+    copy = files::find_dos(classes_dir(pf), std::string(class_name) + ext);
+    std::error_code ec;
+    if (!fs::exists(copy, ec)) break;
+    if (n == 99) throw RunError(err::kFileExists, "no free name for a copy of " + path.string());
+  }
+  files::write_file_atomic(copy, bytes);
+  files::write_file_atomic(path, format_class_texts({}));
+  return copy;
+}
+
 bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
                           const ClassText& text, ParagraphForm form) {
   const auto bytes = read_if_present(class_texts_path(pf, class_name));
@@ -159,7 +173,7 @@ bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
     return false;  // damaged meanwhile: not the text the pupil started with
   }
   return number >= 1 && number <= static_cast<int>(texts.size()) &&
-         same_text(texts[std::size_t(number - 1)], text);
+         texts[std::size_t(number - 1)] == text;
 }
 
 void finish_text_move(Platform& pf, std::string_view class_name) {

@@ -41,6 +41,11 @@ TextSave replace_class_text(Platform& pf, std::string_view class_name, int numbe
 TextSave delete_class_text(Platform& pf, std::string_view class_name, int number,
                            const ClassText& before);
 
+// A damaged text file, once the teacher agrees: copied whole beside itself
+// (<class>.BAK, or .B01 to .B99 when that is taken), then replaced by a file
+// of no texts. Returns the copy's path.
+std::filesystem::path replace_damaged_texts(Platform& pf, std::string_view class_name);
+
 // Whether text `number` of the file still has the title and paragraphs of
 // `text` (read in `form`). To be called with the class's lock held.
 bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
