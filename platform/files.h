@@ -3,10 +3,12 @@
 #pragma once
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lv::files {
 
@@ -56,5 +58,50 @@ class Lock {
 // Drive A: must be a directory with something mounted on it (its device differs
 // from its parent's); otherwise RunError 71 "disk not ready".
 void check_drive_ready(const fs::path& drive);
+
+// Fault injection for tests: a full disk, a read-only disk or a share that
+// fails at close, at any chosen call, without mount rights.
+//
+// While a FaultPlan lives, every system call this layer makes is counted by
+// operation, and the nth call of a planned operation (counted from 1 since the
+// plan was made) fails with the planned errno instead of reaching the system.
+// A failed `close` still releases the descriptor, as close(2) does on Linux.
+// A test can run a writer once under an empty plan to learn how many calls it
+// makes, then fail each of them in turn.
+//
+// The plan is seen by the whole process while it lives, and only one may live
+// at a time: the calls it reaches lie under routines that take no context (the
+// roster, hand-off and settings writers), and passing a handle through all of
+// them for the sake of tests would change every signature. Only tests make
+// one; without one the layer calls the system directly.
+enum class Op { open, read, write, fsync, close, rename, lock };
+inline constexpr std::size_t kOpCount = 7;
+std::string_view op_name(Op op);  // "open", "write" ... for test messages
+
+class FaultPlan {
+ public:
+  FaultPlan();  // a second plan while one lives is std::logic_error
+  ~FaultPlan();
+  FaultPlan(const FaultPlan&) = delete;
+  FaultPlan& operator=(const FaultPlan&) = delete;
+
+  // The nth call of `op` from the plan's start fails with `errnum`.
+  FaultPlan& fail(Op op, int nth, int errnum);
+  // Calls of `op` made since the plan's start, the failed ones included.
+  int calls(Op op) const;
+
+  // Used by the file layer: counts a call of `op`; the errno it must fail
+  // with, or 0 to let it through.
+  int strike(Op op);
+
+ private:
+  struct Fault {
+    Op op;
+    int nth;
+    int errnum;
+  };
+  std::vector<Fault> faults_;
+  std::array<int, kOpCount> calls_{};
+};
 
 }  // namespace lv::files

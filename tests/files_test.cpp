@@ -227,6 +227,58 @@ TEST(Files, DriveReadyOnlyWithSomethingMounted) {
   EXPECT_EQ(status, 0);
 }
 
+// The fault plan fails the chosen call of the file layer with the chosen errno:
+// the write is a RunError with that errno's number, and the old file and
+// nothing else remains. Once the plan is gone the layer works again.
+TEST(Files, AFaultPlanFailsTheChosenCallAndTheOldFileStays) {
+  struct Case {
+    files::Op op;
+    int nth;
+    int errnum;
+    int code;
+  };
+  const Case cases[] = {
+      {files::Op::open, 1, EROFS, err::kPermissionDenied},
+      {files::Op::write, 1, ENOSPC, err::kDiskFull},
+      {files::Op::fsync, 1, EIO, err::kDeviceIo},
+      {files::Op::close, 1, EDQUOT, err::kDiskFull},
+      {files::Op::rename, 1, EROFS, err::kPermissionDenied},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path p = dir.path / "CM1.LVE";
+    put(p, "old");
+    {
+      files::FaultPlan plan;
+      plan.fail(c.op, c.nth, c.errnum);
+      EXPECT_EQ(run_error_code([&] { files::write_file_atomic(p, "new"); }), c.code)
+          << files::op_name(c.op);
+      EXPECT_EQ(plan.calls(c.op), c.nth) << files::op_name(c.op);
+    }
+    EXPECT_EQ(files::read_file(p), "old") << files::op_name(c.op);
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"CM1.LVE"}) << files::op_name(c.op);
+    files::write_file_atomic(p, "new");
+    EXPECT_EQ(files::read_file(p), "new");
+  }
+}
+
+TEST(Files, AFaultPlanCountsCallsAndReachesReadsAndLocks) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  put(p, "old");
+  files::FaultPlan plan;
+  files::write_file_atomic(p, "new");
+  // The temporary and the directory are opened, both flushed and closed.
+  EXPECT_EQ(plan.calls(files::Op::open), 2);
+  EXPECT_EQ(plan.calls(files::Op::fsync), 2);
+  EXPECT_EQ(plan.calls(files::Op::rename), 1);
+  plan.fail(files::Op::read, plan.calls(files::Op::read) + 1, EIO)
+      .fail(files::Op::lock, plan.calls(files::Op::lock) + 1, ENOLCK);
+  EXPECT_EQ(run_error_code([&] { files::read_file(p); }), err::kDeviceIo);
+  EXPECT_EQ(run_error_code([&] { files::Lock lock(p); }), err::kDeviceIo);
+  EXPECT_THROW(files::FaultPlan second, std::logic_error);
+}
+
 // A full disk and a read-only disk: the change is a RunError with the right
 // number, and the old file and nothing else remains.
 TEST(Files, FailedWritesKeepTheOldFile) {
