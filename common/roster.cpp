@@ -46,8 +46,20 @@ int clamp_counter(int c) {
   return std::clamp(c, 0, kMaxCounter);
 }
 
+// The count field: digits padded with blanks. Anything else (letters, a sign,
+// digits followed by letters) would read as a smaller class and lose pupils at
+// the next write, so it is damage: -1.
 int count_of(std::string_view bytes) {
-  return basic_val(record_at(bytes, kCountRecord, kRecordSize).substr(0, kNameWidth));
+  const std::string_view f = record_at(bytes, kCountRecord, kRecordSize).substr(0, kNameWidth);
+  const std::size_t first = f.find_first_not_of(' ');
+  if (first == std::string_view::npos) return -1;
+  const std::size_t end = f.find_last_not_of(' ') + 1;
+  int n = 0;
+  for (char c : f.substr(first, end - first)) {
+    if (c < '0' || c > '9') return -1;
+    n = std::min(n * 10 + (c - '0'), 1000);
+  }
+  return n;
 }
 
 bool is_roster_file_name(std::string_view name) {
