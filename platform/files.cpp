@@ -113,6 +113,15 @@ std::string temporary_prefix(const fs::path& path) {
   return "." + path.filename().string() + ".new-";
 }
 
+// A FIFO, a directory or a device where the suite expects one of its files is
+// damage (RunError 62); the descriptor is closed first.
+void refuse_unless_plain_file(int fd, const fs::path& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return;
+  sys_close(fd);
+  throw RunError(err::kInputPastEnd, "not a plain file: " + path.string());
+}
+
 void pause_briefly(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -155,8 +164,10 @@ fs::path find_dos(const fs::path& dir, std::string_view name) {
 }
 
 std::string read_file(const fs::path& path, std::size_t limit) {
-  const int fd = sys_open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO in a file's place must not hang the program in open().
+  const int fd = sys_open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) fail(errno, "cannot open", path);
+  refuse_unless_plain_file(fd, path);
   std::string out;
   std::array<char, 8192> buf{};
   for (;;) {
@@ -283,8 +294,13 @@ std::optional<bool> pass_turnstile(int fd, Clock::time_point deadline, const fs:
 
 Lock::Lock(const fs::path& path, double timeout_s) {
   const fs::path lock_path = fs::path(path.string() + ".lck");
-  fd_ = sys_open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a symbolic link: a planted link would make the lock create a
+  // file wherever it points.
+  fd_ = sys_open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd_ < 0 && errno == ELOOP)
+    throw RunError(err::kBadFileName, "lock file is a symbolic link: " + lock_path.string());
   if (fd_ < 0) fail(errno, "cannot open lock", lock_path);
+  refuse_unless_plain_file(fd_, lock_path);
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(timeout_s));
   try {

@@ -25,7 +25,9 @@ bool is_dos_name(std::string_view name);
 fs::path find_dos(const fs::path& dir, std::string_view name);
 
 // Reads a whole file of at most `limit` bytes (larger: RunError 62 after the limit
-// is not read; missing: 53; other failures by errno).
+// is not read; missing: 53; other failures by errno). The file is opened
+// without blocking and must be a plain file: a FIFO, a directory or a device is
+// RunError 62.
 std::string read_file(const fs::path& path, std::size_t limit = 1 << 20);
 
 // Replaces a file atomically and durably: the new bytes go to a temporary file
@@ -39,6 +41,8 @@ void sweep_temporaries(const fs::path& path);
 
 // An fcntl write lock on a separate lock file (path + ".lck"), which is never
 // replaced. Taken with retries until the deadline; failing that, RunError 70.
+// The lock file is never opened through a symbolic link (RunError 64) and must
+// be a plain file (RunError 62).
 // Waiters take turns: one that keeps trying is not kept out by a process that
 // lets the lock go and takes it straight back; a waiter that froze in the
 // queue delays the others by at most half their time. The descriptor is the lock's

@@ -227,6 +227,48 @@ TEST(Files, DriveReadyOnlyWithSomethingMounted) {
   EXPECT_EQ(status, 0);
 }
 
+// Runs `body` in a child process that may take at most two seconds: the
+// error number it raised, or -1 when it blocked.
+int code_within_two_seconds(const std::function<void()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(2);
+    ::_exit(run_error_code(body));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the suite reads must be a plain file: a FIFO would block the program in
+// open() on a blank screen, a directory or a device is no file of the suite.
+TEST(Files, ReadingASpecialFileIsRefusedWithoutBlocking) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+  fs::create_directories(dir.path / "folder");
+  fs::create_symlink(dir.path / "fifo", dir.path / "link_to_fifo");
+  fs::create_symlink("/dev/zero", dir.path / "link_to_device");
+  for (const char* name : {"fifo", "folder", "link_to_fifo", "link_to_device"})
+    EXPECT_EQ(code_within_two_seconds([&] { files::read_file(dir.path / name); }),
+              err::kInputPastEnd)
+        << name;
+}
+
+// A lock file planted as a symbolic link would make the first lock create a
+// file wherever it points; a lock file that is not a plain file is refused too.
+TEST(Files, ALockFileThatIsALinkOrASpecialFileIsRefused) {
+  test::TempDir dir;
+  const fs::path outside = dir.path / "outside";
+  fs::create_directories(dir.path / "classes");
+  fs::create_symlink(outside, dir.path / "classes/CM1.LVE.lck");
+  EXPECT_EQ(code_within_two_seconds([&] { files::Lock lock(dir.path / "classes/CM1.LVE"); }),
+            err::kBadFileName);
+  EXPECT_FALSE(fs::exists(outside));
+  ASSERT_EQ(::mkfifo((dir.path / "classes/CE2.LVE.lck").c_str(), 0600), 0);
+  EXPECT_EQ(code_within_two_seconds([&] { files::Lock lock(dir.path / "classes/CE2.LVE"); }),
+            err::kInputPastEnd);
+}
+
 // The fault plan fails the chosen call of the file layer with the chosen errno:
 // the write is a RunError with that errno's number, and the old file and
 // nothing else remains. Once the plan is gone the layer works again.
