@@ -189,14 +189,16 @@ std::string read_file(const fs::path& path, std::size_t limit) {
   return out;
 }
 
-void write_file_atomic(const fs::path& path, std::string_view bytes, mode_t mode) {
+void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const std::string prefix = temporary_prefix(path);
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   fs::path tmp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     tmp = dir / (prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt));
-    fd = sys_open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd = sys_open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
     if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", tmp);
   }
   // Any failure from here on removes the temporary file and keeps the old one.
@@ -205,6 +207,15 @@ void write_file_atomic(const fs::path& path, std::string_view bytes, mode_t mode
     ::unlink(tmp.c_str());
     fail(e, what, path);
   };
+  // The old file's group and mode, as far as this account may give them (an
+  // account outside that group cannot, and some shares ignore both): the group
+  // first, as changing it may clear the set-group-ID bit of the mode.
+  if (replacing && old.st_gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), old.st_gid);
+  if (mode.has_value()) {
+    if (::fchmod(fd, *mode) != 0) abandon(errno, "cannot set the mode of");
+  } else if (replacing) {
+    (void)!::fchmod(fd, old.st_mode & 07777);
+  }
   if (!write_all(fd, bytes)) abandon(errno, "cannot write");
   if (sys_fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
   const int closing = fd;
@@ -296,7 +307,7 @@ Lock::Lock(const fs::path& path, double timeout_s) {
   const fs::path lock_path = fs::path(path.string() + ".lck");
   // Never through a symbolic link: a planted link would make the lock create a
   // file wherever it points.
-  fd_ = sys_open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  fd_ = sys_open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd_ < 0 && errno == ELOOP)
     throw RunError(err::kBadFileName, "lock file is a symbolic link: " + lock_path.string());
   if (fd_ < 0) fail(errno, "cannot open lock", lock_path);

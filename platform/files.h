@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,12 @@ std::string read_file(const fs::path& path, std::size_t limit = 1 << 20);
 // created beside it (O_CREAT|O_EXCL), fsync, close, rename over the old one,
 // fsync of the directory. On any failure the old file is left as it was and the
 // temporary file removed; the failure is a RunError.
-void write_file_atomic(const fs::path& path, std::string_view bytes, mode_t mode = 0644);
+// A new file is created as ordinary programs create theirs, 0666 less the
+// umask, so that a group folder under umask 002 is writable by every account of
+// the group; a file replaced keeps its mode and group. An explicit `mode` is
+// applied exactly, whatever the umask and the old file.
+void write_file_atomic(const fs::path& path, std::string_view bytes,
+                       std::optional<mode_t> mode = std::nullopt);
 
 // Removes temporary files left by an interrupted write_file_atomic of `path`.
 void sweep_temporaries(const fs::path& path);

@@ -269,6 +269,45 @@ TEST(Files, ALockFileThatIsALinkOrASpecialFileIsRefused) {
             err::kInputPastEnd);
 }
 
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+gid_t group_of(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+// Sets the process umask for the life of the object.
+struct Umask {
+  explicit Umask(mode_t m) : old(::umask(m)) {}
+  ~Umask() { ::umask(old); }
+  mode_t old;
+};
+
+// Files are created as ordinary programs create them (0666 less the umask), so
+// that under umask 002 every account of a group folder may write them; a
+// rewritten file keeps the mode and group the teacher gave it.
+TEST(Files, NewFilesFollowTheUmaskAndARewriteKeepsModeAndGroup) {
+  const Umask shared(002);
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  files::write_file_atomic(p, "new");
+  { files::Lock lock(p); }
+  EXPECT_EQ(mode_of(p), 0664u);
+  EXPECT_EQ(mode_of(dir.path / "CM1.LVE.lck"), 0664u);
+
+  ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
+  // Root may give the file any group; another account only one of its own.
+  const gid_t other_group = ::geteuid() == 0 ? 4242 : ::getegid();
+  ASSERT_EQ(::chown(p.c_str(), uid_t(-1), other_group), 0);
+  files::write_file_atomic(p, "newer");
+  EXPECT_EQ(files::read_file(p), "newer");
+  EXPECT_EQ(mode_of(p), 0640u);
+  EXPECT_EQ(group_of(p), other_group);
+}
+
 // The fault plan fails the chosen call of the file layer with the chosen errno:
 // the write is a RunError with that errno's number, and the old file and
 // nothing else remains. Once the plan is gone the layer works again.

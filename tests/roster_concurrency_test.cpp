@@ -1,6 +1,8 @@
 // Several processes at once on one roster, and writers killed at any moment.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +143,51 @@ TEST(RosterConcurrency, AKilledWriterLeavesTheRosterWholeOldOrNew) {
   for (const auto& e : fs::directory_iterator(path.parent_path()))
     EXPECT_TRUE(e.path().filename() == "CM1.LVE" || e.path().filename() == "CM1.LVE.lck")
         << e.path();
+}
+
+// Two accounts of one group, each on its own computer, record marks in a class
+// kept in a group folder (setgid, umask 002): the first one to record creates
+// the lock file and the new roster, and the second must still be able to.
+TEST(RosterConcurrency, TwoAccountsOfOneGroupShareAGroupFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "switching accounts needs root";
+  constexpr gid_t kClassGroup = 4242;
+  constexpr uid_t kAccounts[] = {4243, 4244};
+  test::Rig rig;
+  const fs::path classes = rig.dir.path / "classes";
+  rig.write("classes/CM1.LVE", encode_roster(class_of(2)));
+  ASSERT_EQ(::chmod(rig.dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(classes.c_str(), 0, kClassGroup), 0);
+  ASSERT_EQ(::chmod(classes.c_str(), 02775), 0);
+  ASSERT_EQ(::chown((classes / "CM1.LVE").c_str(), 0, kClassGroup), 0);
+  ASSERT_EQ(::chmod((classes / "CM1.LVE").c_str(), 0664), 0);
+  for (int a = 0; a < 2; ++a) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const gid_t groups[] = {kClassGroup};
+      if (::setgroups(1, groups) != 0 || ::setgid(kClassGroup) != 0 || ::setuid(kAccounts[a]) != 0)
+        ::_exit(3);
+      ::umask(002);
+      const std::string surname = "ELEVE" + std::to_string(a + 1);
+      int code = 0;
+      try {
+        if (!record_mark(rig.pf, "CM1.LVE", a + 1, surname, "Prenom", 1, 1, 7)) code = 2;
+      } catch (const RunError& e) {
+        std::fprintf(stderr, "account %u: %s\n", kAccounts[a], e.what());
+        code = 1;
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "account " << a + 1;
+  }
+  const Roster r = read_roster(rig.pf, "CM1.LVE");
+  EXPECT_EQ(r.records[0].counter, 1);
+  EXPECT_EQ(r.records[1].counter, 1);
+  struct stat st {};
+  ASSERT_EQ(::stat((classes / "CM1.LVE").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, kClassGroup);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
 }  // namespace
