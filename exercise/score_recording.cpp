@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/error_screen.h"
 #include "common/roster.h"
 #include "common/toolkit.h"
 #include "platform/basic_format.h"
@@ -80,17 +81,39 @@ void results_screen(ExerciseState& st, int mark) {
   centred_message(ui, 18, ui.pal.white, "(" + basic_number_bare(mark) + " sur 10)");
 }
 
+namespace {
+
+// Stores the mark under the roster's lock. While another computer keeps the
+// class, the pupil may try again with the mark in hand; false when the pupil
+// gives the mark up.
+bool store_mark(ExerciseState& st, int k) {
+  Ui& ui = st.ui;
+  for (;;) {
+    try {
+      // The record is checked under the lock: records shift when another computer
+      // deletes or imports pupils, and a mark must never land on another pupil.
+      if (!record_mark(ui.pf, st.roster_name, st.pupil_number, st.surname, ui.first_name,
+                       st.text_number, k, st.mark))
+        throw RunError(err::kBadRecordNumber,
+                       "record " + std::to_string(st.pupil_number) + " no longer holds the pupil");
+      return true;
+    } catch (const RunError& e) {
+      if (e.code != err::kClassInUse) throw;
+    }
+    const Screen shown = ui.con.screen();
+    if (!retry_screen(ui, err::kClassInUse)) return false;
+    ui.con.screen() = shown;
+  }
+}
+
+}  // namespace
+
 void record_score(ExerciseState& st, int k) {
   if (st.pupil_number == 0) return;
   Ui& ui = st.ui;
   ui.con.color(-1, ui.pal.black);
   if (k >= 1) centred_message(ui, kMessageRow, ui.pal.grey, "Enregistrement de la note");
-  // The record is checked under the roster's lock: records shift when another
-  // computer deletes or imports pupils, and a mark must never land on another pupil.
-  if (!record_mark(ui.pf, st.roster_name, st.pupil_number, st.surname, ui.first_name,
-                   st.text_number, k, st.mark))
-    throw RunError(err::kBadRecordNumber,
-                   "record " + std::to_string(st.pupil_number) + " no longer holds the pupil");
+  if (!store_mark(st, k)) return;
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
   blank_message_row(ui);

@@ -13,6 +13,9 @@ constexpr int kDeviceFault = 25, kOutOfPaper = 27, kFileNotFound = 53, kDeviceIo
               kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71, kDiskMedia = 72,
               kPathAccess = 75, kPathNotFound = 76;
 constexpr int kBadRecordNumber = 63;  // a record that no longer holds the expected pupil
+// Outside BASIC's numbers: the class's lock was not had by its deadline, as
+// when another computer froze while it held it.
+constexpr int kClassInUse = 100;
 }  // namespace err
 
 struct RunError : std::runtime_error {

@@ -326,7 +326,7 @@ Lock::Lock(const fs::path& path, double timeout_s) {
     throw;
   }
   sys_close(fd_);  // releases the turnstile too
-  throw RunError(err::kPermissionDenied, "locked by another computer: " + path.string());
+  throw RunError(err::kClassInUse, "locked by another computer: " + path.string());
 }
 
 Lock::~Lock() {

@@ -46,7 +46,8 @@ void write_file_atomic(const fs::path& path, std::string_view bytes,
 void sweep_temporaries(const fs::path& path);
 
 // An fcntl write lock on a separate lock file (path + ".lck"), which is never
-// replaced. Taken with retries until the deadline; failing that, RunError 70.
+// replaced. Taken with retries until the deadline; failing that, RunError
+// err::kClassInUse.
 // The lock file is never opened through a symbolic link (RunError 64) and must
 // be a plain file (RunError 62).
 // Waiters take turns: one that keeps trying is not kept out by a process that

@@ -133,7 +133,7 @@ TEST(Files, LockHeldByAnotherProcessTimesOut) {
   }
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  EXPECT_EQ(run_error_code([&] { files::Lock blocked(p, 0.2); }), err::kPermissionDenied);
+  EXPECT_EQ(run_error_code([&] { files::Lock blocked(p, 0.2); }), err::kClassInUse);
   ASSERT_EQ(::write(done[1], &c, 1), 1);
   int status = 0;
   ::waitpid(pid, &status, 0);
