@@ -17,7 +17,7 @@ struct KnownError {
   const char* message;  // UTF-8
 };
 
-constexpr std::array<KnownError, 13> kKnownErrors = {{
+constexpr std::array<KnownError, 14> kKnownErrors = {{
     {err::kDiskNotReady, "Disque non prêt"},
     {err::kPermissionDenied, "Disquette protégée"},
     {err::kFileNotFound, "Problème sur le disque"},
@@ -31,6 +31,7 @@ constexpr std::array<KnownError, 13> kKnownErrors = {{
     // A mark about to be stored for a pupil whose record now holds someone else.
     {err::kBadRecordNumber, "Élève introuvable dans la classe"},
     {err::kClassInUse, "Classe occupée par un autre ordinateur, réessayez"},
+    {err::kSettingsUnreadable, "Fichier livralo.ini illisible ou abîmé"},
     {0, nullptr},
 }};
 

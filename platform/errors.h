@@ -16,6 +16,8 @@ constexpr int kBadRecordNumber = 63;  // a record that no longer holds the expec
 // Outside BASIC's numbers: the class's lock was not had by its deadline, as
 // when another computer froze while it held it.
 constexpr int kClassInUse = 100;
+// Outside BASIC's numbers: the settings file cannot be read or holds a damaged value.
+constexpr int kSettingsUnreadable = 101;
 }  // namespace err
 
 struct RunError : std::runtime_error {

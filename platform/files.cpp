@@ -189,7 +189,8 @@ std::string read_file(const fs::path& path, std::size_t limit) {
   return out;
 }
 
-void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode) {
+void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                       std::optional<gid_t> group) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const std::string prefix = temporary_prefix(path);
   struct stat old {};
@@ -210,7 +211,11 @@ void write_file_atomic(const fs::path& path, std::string_view bytes, std::option
   // The old file's group and mode, as far as this account may give them (an
   // account outside that group cannot, and some shares ignore both): the group
   // first, as changing it may clear the set-group-ID bit of the mode.
-  if (replacing && old.st_gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), old.st_gid);
+  if (group.has_value()) {
+    if (::fchown(fd, uid_t(-1), *group) != 0) abandon(errno, "cannot set the group of");
+  } else if (replacing) {
+    (void)!::fchown(fd, uid_t(-1), old.st_gid);
+  }
   if (mode.has_value()) {
     if (::fchmod(fd, *mode) != 0) abandon(errno, "cannot set the mode of");
   } else if (replacing) {

@@ -37,10 +37,11 @@ std::string read_file(const fs::path& path, std::size_t limit = 1 << 20);
 // temporary file removed; the failure is a RunError.
 // A new file is created as ordinary programs create theirs, 0666 less the
 // umask, so that a group folder under umask 002 is writable by every account of
-// the group; a file replaced keeps its mode and group. An explicit `mode` is
-// applied exactly, whatever the umask and the old file.
+// the group; a file replaced keeps its mode and group. An explicit `mode` or
+// `group` is applied exactly, whatever the umask and the old file.
 void write_file_atomic(const fs::path& path, std::string_view bytes,
-                       std::optional<mode_t> mode = std::nullopt);
+                       std::optional<mode_t> mode = std::nullopt,
+                       std::optional<gid_t> group = std::nullopt);
 
 // Removes temporary files left by an interrupted write_file_atomic of `path`.
 void sweep_temporaries(const fs::path& path);

@@ -34,6 +34,7 @@ TEST(ErrorScreen, MessagesByCode) {
       {27, "Imprimante sans papier"},
       {63, "Élève introuvable dans la classe"},
       {err::kClassInUse, "Classe occupée par un autre ordinateur, réessayez"},
+      {err::kSettingsUnreadable, "Fichier livralo.ini illisible ou abîmé"},
       {5, ""},
       {62, ""},
       {0, ""},
