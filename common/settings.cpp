@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <stdexcept>
@@ -94,7 +95,10 @@ Settings parse_settings(std::string_view text) {
     } else if (key == "bypass_key") {
       s.bypass_key = bypass_key_of(value);
     } else if (key == "drive_a") {
-      if (value.empty()) damaged("empty drive_a");
+      const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+      });
+      if (value.empty() || control) damaged("bad drive_a");
       s.drive_a = value;
     }
   }

@@ -44,6 +44,10 @@ TEST(FuzzCorpus, Roster) {
   replay("roster", fuzz::check_roster);
 }
 
+TEST(FuzzCorpus, Settings) {
+  replay("settings", fuzz::check_settings);
+}
+
 // Rosters whose count is out of range or not a plain number are refused as damaged.
 TEST(FuzzCorpus, RostersWithABadCountAreRefused) {
   for (const char* name : {"count_40", "count_minus", "count_text", "count_2x"}) {

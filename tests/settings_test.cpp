@@ -56,7 +56,7 @@ TEST(Settings, AKeyPresentButUnusableIsDamage) {
   for (const std::string& text : std::vector<std::string>{
            "password_hash=\n", "password_hash=$argon2id$garbage\n",
            "password_hash=" + good_hash.substr(0, good_hash.size() - 4) + "\n", "bypass_key=13\n",
-           "bypass_key=5x\n", "bypass_key=\n", "drive_a=\n"})
+           "bypass_key=5x\n", "bypass_key=\n", "drive_a=\n", "drive_a=/mnt/a\rb\n"})
     EXPECT_EQ(run_error_code([&] { parse_settings(text); }), err::kSettingsUnreadable) << text;
   const Settings s = parse_settings("# comment\nnoise\nunknown=1\r\npassword_hash=" + good_hash +
                                     "\r\nbypass_key=20\n drive_a = /mnt/cle \n");
