@@ -17,7 +17,7 @@ struct KnownError {
   const char* message;  // UTF-8
 };
 
-constexpr std::array<KnownError, 13> kKnownErrors = {{
+constexpr std::array<KnownError, 15> kKnownErrors = {{
     {err::kDiskNotReady, "Disque non prêt"},
     {err::kPermissionDenied, "Disquette protégée"},
     {err::kFileNotFound, "Problème sur le disque"},
@@ -32,6 +32,8 @@ constexpr std::array<KnownError, 13> kKnownErrors = {{
     {err::kBadRecordNumber, "Élève introuvable dans la classe"},
     // A mark about to be stored for a text that the teacher changed meanwhile.
     {err::kTextChanged, "Le texte a été modifié pendant l'exercice"},
+    {err::kClassInUse, "Classe occupée par un autre ordinateur, réessayez"},
+    {err::kSettingsUnreadable, "Fichier livralo.ini illisible ou abîmé"},
     {0, nullptr},
 }};
 
@@ -91,6 +93,14 @@ void error_screen(Ui& ui, int code) {
   // name another text, or none.
   const bool choose_again = code == err::kTextChanged && ui.flavour == Flavour::exercise;
   start_program(ui.pf, choose_again ? "eleve_lv" : ui.self_program);
+}
+
+bool retry_screen(Ui& ui, int code) {
+  draw_frame(ui);
+  centred_message(ui, 12, ui.pal.white, error_message(code));
+  centred_message(ui, 14, ui.pal.white,
+                  "Pour réessayer tapez  "_cp + enter_symbol() + "        [Echap] = Menu");
+  return !escape_typed(ui);
 }
 
 void with_error_screen(Ui& ui, const std::function<void()>& body) {

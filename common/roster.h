@@ -110,4 +110,20 @@ bool record_mark(Platform& pf, std::string_view roster_name, int record, std::st
                  std::string_view first_name, int text, int k, int mark,
                  const std::function<void()>& check_under_lock = {});
 
+// A pupil's surname and first name fields as a record holds them: 15 + 15
+// bytes, cut and blank-padded. A pupil is known by these bytes: two pupils of a
+// class never share them.
+std::string name_fields(std::string_view surname, std::string_view first_name);
+// The record (1..count) holding `names` (name_fields), looked at in `hint`
+// first; 0 when no record holds them.
+int find_by_names(const Roster& r, std::string_view names, int hint);
+// The same, on the file under its lock.
+int locate_pupil(Platform& pf, std::string_view roster_name, std::string_view names, int hint);
+// Records a mark, as record_mark does, in whatever record holds `names` when
+// the lock is taken (`hint` first). Its record number, or 0 with nothing
+// written when no record holds them. `check_under_lock` as for record_mark.
+int record_mark_by_names(Platform& pf, std::string_view roster_name, std::string_view names,
+                         int hint, int text, int k, int mark,
+                         const std::function<void()>& check_under_lock = {});
+
 }  // namespace lv

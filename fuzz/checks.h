@@ -1,6 +1,7 @@
-// Properties every reader of the three file formats keeps on any bytes: no
-// crash, only RunError 62 for a damaged file, and what reads back is what was
-// written. Shared by the fuzz targets and the corpus replay test.
+// Properties every reader of the file formats keeps on any bytes: no crash,
+// only the reader's own RunError for a damaged file (62; the settings' own
+// number for the settings), and what reads back is what was written. Shared by
+// the fuzz targets and the corpus replay test.
 #pragma once
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "common/class_text.h"
 #include "common/handoff.h"
 #include "common/roster.h"
+#include "common/settings.h"
 #include "platform/errors.h"
 
 namespace lv::fuzz {
@@ -78,6 +80,28 @@ inline std::string check_roster(std::string_view bytes) {
       if (mark_cell(p, t, k).size() != 2) return "roster: a cell is not two characters";
     (void)text_read(p, t);
   }
+  return {};
+}
+
+inline std::string check_settings(std::string_view bytes) {
+  Settings s;
+  try {
+    s = parse_settings(bytes);
+  } catch (const RunError& e) {
+    if (e.code != err::kSettingsUnreadable) return "settings: RunError " + std::to_string(e.code);
+    return {};
+  }
+  if (!valid_bypass_key(s.bypass_key)) return "settings: bypass key out of range";
+  if (s.drive_a.empty()) return "settings: empty drive";
+  Settings again;
+  try {
+    again = parse_settings(format_settings(s));
+  } catch (const RunError&) {
+    return "settings: what was written does not read back";
+  }
+  if (again.password_hash != s.password_hash || again.bypass_key != s.bypass_key ||
+      again.drive_a != s.drive_a)
+    return "settings: do not read back as written";
   return {};
 }
 

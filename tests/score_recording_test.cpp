@@ -2,6 +2,9 @@
 #include "exercise/score_recording.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -125,6 +128,66 @@ TEST(ScoreRecording, ARecordThatNoLongerHoldsThePupilIsNotWritten) {
   EXPECT_THROW(with_error_screen(d.ui, [&] { record_score(d.st, 2); }), ScriptExhausted);
   EXPECT_EQ(d.roster_bytes(), before);
   EXPECT_EQ(d.text_at(12, 25, 32), "Élève introuvable dans la classe");
+}
+
+// Another process that holds the class's lock, as a computer frozen while it
+// records would: until it is dropped, or for `hold_s` seconds.
+struct LockHolder {
+  explicit LockHolder(const std::filesystem::path& roster, unsigned hold_s = 0) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+    pid = ::fork();
+    if (pid == 0) {
+      files::Lock held(roster);
+      const char c = 1;
+      (void)!::write(ready[1], &c, 1);
+      if (hold_s > 0)
+        ::sleep(hold_s);
+      else
+        ::pause();
+      ::_exit(0);
+    }
+    char c = 0;
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~LockHolder() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  pid_t pid = -1;
+};
+
+// A class locked past the deadline is no write-protected disk: the pupil is
+// told the class is in use and may try again with the mark kept, or give the
+// mark up and go back to the menu. Nothing is written without the lock.
+TEST(ScoreRecording, AClassInUseOffersToTryAgainWithTheMarkKept) {
+  {
+    Desk d;
+    d.st.mark = 7;
+    // Held for 8 s: the first try gives up at 5 s, the second gets the lock.
+    const LockHolder frozen(d.dir.path / "classes/CM1.LVE", 8);
+    d.sb.key(13).after(1.5).key(13);
+    record_score(d.st, 6);
+    EXPECT_EQ(mark_cell(d.pupil(), 3, 6), "07");
+    EXPECT_EQ(d.pupil().counter, 6);
+    EXPECT_TRUE(d.sb.showed("Enregistrement de la note"));
+    EXPECT_EQ(d.sb.remaining(), 0u);
+  }
+  {
+    Desk d;
+    const std::string before = d.roster_bytes();
+    d.st.mark = 7;
+    const LockHolder frozen(d.dir.path / "classes/CM1.LVE");
+    d.sb.key(27);
+    record_score(d.st, 6);  // back to the menu: no Enter prompt to wait for
+    EXPECT_NE(screen_row_utf8(d.con.screen(), 12).find("occupée par un autre ordinateur"),
+              std::string::npos)
+        << screen_row_utf8(d.con.screen(), 12);
+    EXPECT_EQ(d.roster_bytes(), before);
+    EXPECT_EQ(d.sb.remaining(), 0u);
+  }
 }
 
 TEST(ScoreRecording, AMarkForATextChangedMeanwhileIsNotWritten) {
