@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -352,6 +353,75 @@ TEST(Gestion, ACrashBetweenTheTwoReplacementsIsCompletedWhenTheEditorOpensTheCla
   EXPECT_EQ(mark_cell(decode_roster(room.read("classes/CM1.LVE")).records[1], 1, 3), "07");
   EXPECT_FALSE(std::filesystem::exists(room.desk.dir.path / "classes/CM1.LVE.jnl"));
   EXPECT_NE(room.row(7).find("1  Deux"), std::string::npos) << room.screen();
+}
+
+TEST(Gestion, ADiskFullOrReadOnlyWhileSavingShowsTheErrorScreenAndKeepsTheOldFile) {
+  const struct {
+    const char* name;
+    files::Op op;
+    int errnum;
+    const char* message;
+  } cases[] = {{"full", files::Op::write, ENOSPC, "Disque plein"},
+               {"read-only", files::Op::open, EROFS, "Disquette protégée"}};
+  const auto type_a_text = [](ScriptedBackend& s) {
+    item(s, 1);
+    s.type("Titre").key(kEnter).type(kLongEnough).key(kTab);
+  };
+  for (const auto& c : cases) {
+    // How many calls come before "oui", in a run that stops there.
+    int before_saving = 0;
+    {
+      Room dry(three_texts());
+      type_a_text(dry.sb());
+      files::FaultPlan count;
+      dry.run();
+      before_saving = count.calls(c.op);
+    }
+    Room room(three_texts());
+    const std::string before = room.read("classes/CM1.TXT");
+    type_a_text(room.sb());
+    room.sb().key(kEnter);  // "oui": every later call fails
+    {
+      files::FaultPlan plan;
+      for (int n = 1; n <= 8; ++n) plan.fail(c.op, before_saving + n, c.errnum);
+      room.run();
+    }
+    EXPECT_EQ(room.read("classes/CM1.TXT"), before) << c.name;
+    EXPECT_NE(room.row(12).find(c.message), std::string::npos) << c.name << "\n" << room.screen();
+    for (const auto& e : std::filesystem::directory_iterator(room.desk.dir.path / "classes"))
+      EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+  }
+}
+
+TEST(Gestion, ADeletionCutShortAtAnyReplacementIsCompletedByTheNextProgram) {
+  // Three replacements in turn: the journal, the roster, the text file.
+  for (int nth = 1; nth <= 3; ++nth) {
+    Room room(three_texts());
+    Roster r = decode_roster(room.read("classes/CM1.LVE"));
+    set_mark(r.records[0], 3, 5, 9);
+    room.write("classes/CM1.LVE", encode_roster(r));
+    const std::string roster = room.read("classes/CM1.LVE"), texts = room.read("classes/CM1.TXT");
+    {
+      files::FaultPlan plan;
+      plan.fail(files::Op::rename, nth, EIO);
+      EXPECT_NE(test::run_error_code(
+                    [&] { delete_class_text(room.desk.pf, "CM1", 2, three_texts()[1]); }),
+                0)
+          << nth;
+    }
+    room.run();  // the next program to open the class
+    const Roster after = decode_roster(room.read("classes/CM1.LVE"));
+    if (nth == 1) {  // the journal was never written: nothing happened
+      EXPECT_EQ(room.read("classes/CM1.TXT"), texts);
+      EXPECT_EQ(room.read("classes/CM1.LVE"), roster);
+    } else {
+      const std::vector<ClassText> all = three_texts();
+      EXPECT_EQ(room.texts(), (std::vector<ClassText>{all[0], all[2]})) << nth;
+      EXPECT_EQ(mark_cell(after.records[0], 2, 5), "09") << nth;
+      EXPECT_EQ(mark_cell(after.records[0], 3, 5), "  ") << nth;
+    }
+    EXPECT_FALSE(std::filesystem::exists(room.desk.dir.path / "classes/CM1.LVE.jnl")) << nth;
+  }
 }
 
 TEST(Gestion, EscapeAsksBeforeLosingWhatWasTypedThenLeavesForTheLauncher) {
