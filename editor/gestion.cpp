@@ -202,8 +202,9 @@ bool confirmed_for_saving(Ui& ui, const std::string& heading, const ClassText& s
 void edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
                    const std::function<TextSave(const ClassText&)>& save,
                    const std::string& saved_notice, std::string first_notice = {}) {
+  const ClassText unchanged = draft;
   for (;;) {
-    const std::optional<ClassText> typed = edit_text(g.ui, heading, draft, first_notice);
+    const std::optional<ClassText> typed = edit_text(g.ui, heading, draft, unchanged, first_notice);
     first_notice.clear();
     if (!typed) return;
     const ClassText spaced = spaced_text(*typed);

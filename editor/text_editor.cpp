@@ -446,11 +446,14 @@ struct TextEditor {
 }  // namespace
 
 std::optional<ClassText> edit_text(Ui& ui, const std::string& heading, const ClassText& draft,
-                                   const std::string& notice) {
-  TextEditor ed{ui, heading, {draft.title}, {}};
-  for (const std::string& p : draft.paragraphs) ed.fields.push_back(p);
-  if (ed.fields.size() == 1) ed.fields.emplace_back();
-  ed.initial = ed.fields;
+                                   const ClassText& unchanged, const std::string& notice) {
+  const auto fields_of = [](const ClassText& t) {
+    std::vector<std::string> f{t.title};
+    f.insert(f.end(), t.paragraphs.begin(), t.paragraphs.end());
+    if (f.size() == 1) f.emplace_back();
+    return f;
+  };
+  TextEditor ed{ui, heading, fields_of(draft), fields_of(unchanged)};
   ed.notice = notice;
   return ed.run();
 }

@@ -12,9 +12,10 @@ namespace lv {
 
 // Edits `draft` under the heading; the text once Tab (or a click on its
 // legend) finds it within the limits, nothing when the teacher cancels.
-// `notice` is shown on row 22 at the start (CP850).
+// Escape asks first when the text differs from `unchanged` (what the teacher
+// started from). `notice` is shown on row 22 at the start (CP850).
 std::optional<ClassText> edit_text(Ui& ui, const std::string& heading, const ClassText& draft,
-                                   const std::string& notice = {});
+                                   const ClassText& unchanged, const std::string& notice = {});
 
 // One line typed at (row, col): at most `width` characters, any printable
 // ones; Enter gives it, Escape gives nothing.

@@ -432,6 +432,10 @@ TEST(Gestion, EscapeAsksBeforeLosingWhatWasTypedThenLeavesForTheLauncher) {
   s.type("Brouillon").key(kEscape).type("N");  // kept
   s.type(" du jour").key(kEscape).type("O");   // abandoned
   item(s, 1);
+  s.type("Titre").key(kEnter).type(kLongEnough).key(kTab);
+  s.ext(kDown).key(kEnter);  // "non" before saving: back to the editor
+  s.key(kEscape).type("O");  // what was typed is still asked about
+  item(s, 1);
   s.key(kEscape);  // nothing typed: no question
   s.key(kEscape);  // the menu: to the launcher
   const auto started = room.run();
