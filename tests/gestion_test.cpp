@@ -115,6 +115,39 @@ TEST(Gestion, ATextTypedKeyByKeyIsSavedWithItsSpacingShownFirst) {
   EXPECT_NE(room.row(10).find("4  Le chat"), std::string::npos) << room.screen();
 }
 
+TEST(Gestion, AlongTextScrollsInTheEditorAndKeepsEveryParagraph) {
+  Room room;
+  ScriptedBackend& s = room.sb();
+  item(s, 1);
+  s.type("Long").key(kEnter);
+  std::vector<std::string> typed;
+  for (int p = 1; p <= 5; ++p) {
+    std::string text = "P" + std::to_string(p);
+    while (text.size() < 290) text += " " + std::string(kLongEnough);
+    typed.push_back(text);
+    s.type(text);
+    if (p < 5) s.key(kEnter);
+  }
+  room.run();
+  // Paragraph 5's end, where the cursor is, on the last row; more above.
+  EXPECT_EQ(room.row(20).substr(0, 14), "    ent dehors") << room.screen();
+  EXPECT_EQ(room.row(6).substr(79), "↑") << room.screen();
+  // Back up to the title, then save all five.
+  Room again;
+  item(again.sb(), 1);
+  again.sb().type("Long").key(kEnter);
+  for (int p = 0; p < 5; ++p) {
+    again.sb().type(typed[std::size_t(p)]);
+    if (p < 4) again.sb().key(kEnter);
+  }
+  for (int i = 0; i < 40; ++i) again.sb().ext(kUp);
+  again.sb().ext(kEnd).type("!").key(kTab).key(kEnter).key(kEnter).key(kEnter);
+  again.run();
+  ASSERT_EQ(again.texts().size(), 1u) << again.screen();
+  EXPECT_EQ(again.texts()[0].title, "Long!");  // titles are not spaced
+  EXPECT_EQ(again.texts()[0].paragraphs, typed);
+}
+
 TEST(Gestion, EditingATextKeepsItsMarks) {
   Room room(three_texts());
   Roster r = decode_roster(room.read("classes/CM1.LVE"));
