@@ -1,5 +1,6 @@
 #include "editor/text_rules.h"
 
+#include "common/words.h"
 #include "exercise/text/punctuation_spacing.h"
 #include "exercise/text/text_checks.h"
 #include "exercise/text/word_list.h"
@@ -8,12 +9,6 @@
 namespace lv {
 namespace {
 
-std::string trimmed(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string paragraph_name(int p) {
   return "Paragraphe " + std::to_string(p);
 }
@@ -21,8 +16,8 @@ std::string paragraph_name(int p) {
 }  // namespace
 
 ClassText trimmed_text(const ClassText& text) {
-  ClassText out{trimmed(text.title), {}};
-  for (const std::string& p : text.paragraphs) out.paragraphs.push_back(trimmed(p));
+  ClassText out{trim(text.title), {}};
+  for (const std::string& p : text.paragraphs) out.paragraphs.push_back(trim(p));
   return out;
 }
 
@@ -52,7 +47,7 @@ ClassText spaced_text(const ClassText& text) {
   for (std::string& p : out.paragraphs) {
     p += ' ';
     space_punctuation(p);
-    p = trimmed(p);
+    p = trim(p);
   }
   return out;
 }
