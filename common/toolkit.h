@@ -39,7 +39,7 @@ void title_frame(Ui& ui, std::string_view title);
 void text_panel(Ui& ui, const std::vector<std::string>& words, int row, int margin);
 // Shows a - b + 1 at the right end of row 21.
 void corner_counter(Ui& ui, int a, int b);
-// Blanks the message row (keeping the background in activities 5 and 9).
+// Blanks the message row (keeping the colours set by Recoller and Repérer).
 void clear_row23(Ui& ui);
 void digits_warning(Ui& ui);   // "Des chiffres !"
 void letters_warning(Ui& ui);  // "Des lettres !"

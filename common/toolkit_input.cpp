@@ -133,15 +133,18 @@ uint16_t legend_key_of_click(Ui& ui, const Click& c, int legend_row, int legend_
 
 // --- Typed entry ---
 
+// Ecrire, Recoller and Reconstituer take "*" as the pupil's call for help.
 bool star_allowed(const Ui& ui) {
-  return ui.activity == 3 || ui.activity == 5 || ui.activity == 11;
+  return ui.activity == ActivityId::ecrire || ui.activity == ActivityId::recoller ||
+         ui.activity == ActivityId::reconstituer;
 }
 
-// A click on row 23 over the drawn "*" legend of activities 3, 5 and 11.
+// A click on row 23 over the drawn "*" legend of those activities.
 bool click_gives_star(const Ui& ui, const Click& c) {
   if (c.row != kMessageRow) return false;
-  if (ui.activity == 5) return c.col >= 39 && c.col <= 57;
-  if (ui.activity == 3 || ui.activity == 11) return c.col >= 51 && c.col <= 60;
+  if (ui.activity == ActivityId::recoller) return c.col >= 39 && c.col <= 57;
+  if (ui.activity == ActivityId::ecrire || ui.activity == ActivityId::reconstituer)
+    return c.col >= 51 && c.col <= 60;
   return false;
 }
 
@@ -229,7 +232,8 @@ void begin_entry(Ui& ui, const EntryField& f) {
   con.color(f.fg, f.bg);
   con.locate(f.row, f.col);
   con.show_cursor(true);
-  if (f.lo == 'A' || ui.activity == 11) {
+  // Letter fields, and every field of Reconstituer, start blanked.
+  if (f.lo == 'A' || ui.activity == ActivityId::reconstituer) {
     con.print(std::string(static_cast<std::size_t>(f.max_len), ' '));
     con.locate(f.row, f.col);
   }

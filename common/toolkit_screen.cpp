@@ -195,7 +195,9 @@ void corner_counter(Ui& ui, int a, int b) {
 
 void clear_row23(Ui& ui) {
   Console& con = ui.con;
-  if (ui.activity != 5 && ui.activity != 9) con.color(-1, ui.pal.black);
+  // Recoller and Repérer clear it in the colours they have set.
+  if (ui.activity != ActivityId::recoller && ui.activity != ActivityId::reperer)
+    con.color(-1, ui.pal.black);
   con.locate(23, 1);
   con.print(blanks(80));
   con.locate(23, 1);

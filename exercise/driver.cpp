@@ -24,7 +24,7 @@ namespace lv {
 namespace {
 
 constexpr int kResultsChoice = 42;  // the activity menu's answer for the results key
-constexpr int kItemCount = 12, kItemsPerColumn = 6;
+constexpr int kItemCount = kActivityCount, kItemsPerColumn = 6;
 constexpr int kFirstItemRow = 9, kLastItemRow = 19;
 constexpr int kLeftBarCol = 25, kRightBarCol = 43;
 constexpr int kHelpRow = 22, kMessageRow = 23;
@@ -390,13 +390,12 @@ void run_activity(ExerciseState& st, int n) {
   ui.con.cls();
   ui.activity_title = st.activity_names[static_cast<std::size_t>(n - 1)];
   st.mark = 0;
-  ui.activity = n;
-  const Activity& a = activity(n);
-  if (a.built) {
-    a.entry(st);
+  ui.activity = static_cast<ActivityId>(n);
+  if (const ActivityEntry entry = activity_entry(ui.activity)) {
+    entry(st);
     record_score(st, n - 1);
   }
-  ui.activity = 0;
+  ui.activity = ActivityId::none;
 }
 
 // Escape in the menu: "Quitter  [O]ui ou [N]on ?"; yes goes back to the pupil program.

@@ -51,7 +51,7 @@ struct Copy : test::ExerciseDesk<Recorder> {
   explicit Copy(std::vector<std::string> paragraphs) {
     mouse_reset(con);
     mouse_show(con);
-    ui.activity = 2;
+    ui.activity = ActivityId::recopier;
     ui.activity_title = "Recopier";
     st.paragraph_count = static_cast<int>(paragraphs.size());
     st.paragraphs = std::move(paragraphs);
