@@ -16,7 +16,7 @@ ActivityEntry activity_entry(ActivityId id) {
       separer,   // 4  Séparer
       nullptr,   // 5  Recoller: putting mixed letters back together
       deviner,   // 6  Deviner
-      nullptr,   // 7  Compter: counting a word in a list
+      compter,   // 7  Compter
       chercher,  // 8  Chercher
       nullptr,   // 9  Repérer: spotting a word as the words pass
       nullptr,   // 10 Trouver: finding a word in the text
