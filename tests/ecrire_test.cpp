@@ -93,13 +93,20 @@ TEST(EcrireLayout, ALongParagraphIsShownInTheLinesAboveTheEntryBox) {
 
 // A game on the scripted console.
 struct Game {
-  explicit Game(const std::string& paragraph) {
+  explicit Game(const std::string& paragraph) : Game(std::vector<std::string>{paragraph}, 1) {}
+  // Paragraph `chosen` of several, taken in the paragraph choice.
+  Game(const std::vector<std::string>& paragraphs, int chosen) {
     mouse_reset(d.con);
     d.ui.activity = ActivityId::ecrire;
     d.ui.activity_title = "Ecrire";
-    d.st.paragraphs = {cp850::from_utf8(paragraph)};
-    d.st.paragraph_count = 1;
-    d.sb.key(keys::kEnter).key(keys::kEnter);  // the summary box, the memorise wait
+    for (const auto& p : paragraphs) d.st.paragraphs.push_back(cp850::from_utf8(p));
+    d.st.paragraph_count = static_cast<int>(paragraphs.size());
+    d.sb.key(keys::kEnter);  // the summary box
+    if (paragraphs.size() > 1) {
+      for (int i = 1; i < chosen; ++i) d.sb.ext(keys::kDown);
+      d.sb.key(keys::kEnter);
+    }
+    d.sb.key(keys::kEnter);  // the memorise wait
   }
   test::ExerciseDesk<test::ScreensShown> d;
 
@@ -219,6 +226,14 @@ TEST(EcrireGame, ALongParagraphIsAskedOnlyInTheLinesShown) {
   EXPECT_TRUE(screen_row_utf8(*memorise, 16).starts_with("       ▀▀▀")) << "the frame's last row";
   EXPECT_EQ(screen_row_utf8(*memorise, 17), std::string(80, ' '));
   EXPECT_FALSE(screen_shows(*memorise, "wxyz"));
+}
+
+TEST(EcrireGame, TheWordsComeFromTheChosenParagraph) {
+  Game g({"le la le la un une ", repeated("abcd", 4) + "a b "}, 2);
+  for (int t = 1; t <= 4; ++t) g.typed("abcd");
+  ASSERT_TRUE(g.play());
+  EXPECT_EQ(g.d.st.mark, 10);
+  EXPECT_NE(g.d.sb.first(8, "Choix du paragraphe"), nullptr);
 }
 
 TEST(EcrireGame, FewerThanFourAskableLongWordsGiveTheTooShortNotice) {
