@@ -115,10 +115,11 @@ struct Game {
 
   // The answer and the key that cuts its flash short.
   void typed(const std::string& utf8) { d.sb.type(utf8).key(keys::kEnter).key(' '); }
-  // A turn: 'r' right, 'w' wrong once, 'x' wrong three times, 'h' a help first.
+  // A turn: 'r' right, 'w' wrong once, 'x' wrong three times, 'h' a help
+  // first, 'b' a help then wrong once.
   void turn(char plan, const std::string& word) {
-    if (plan == 'h') d.sb.key('*');
-    if (plan == 'w' || plan == 'x') typed("zz");
+    if (plan == 'h' || plan == 'b') d.sb.key('*');
+    if (plan == 'w' || plan == 'x' || plan == 'b') typed("zz");
     if (plan == 'x') d.sb.type("zz").key(keys::kEnter).type("zz").key(keys::kEnter);
     typed(word);
   }
@@ -147,7 +148,8 @@ TEST(EcrireGame, Marks) {
       {"three helps: 8.5 gives 8", ten, "hhhrrrrrrr", 8},
       {"four words, one second attempt: 7", four, "wrrr", 7},
       {"a word wrong three times counts once", ten, "xrrrrrrrrr", 9},
-      {"every word wrong and a help: not below 0", ten, "wwwwwwwwwh", 0},
+      {"nine words wrong and a help: 0.5 gives 0", ten, "wwwwwwwwwh", 0},
+      {"every word wrong and two helps: not below 0", ten, "bbwwwwwwww", 0},
   };
   for (const Case& c : cases) {
     Game g(c.paragraph);
