@@ -220,6 +220,25 @@ TEST(EcrireGame, TheScreensOfAHelpAndASolution) {
   EXPECT_EQ(g.d.con.beeps, 2) << "the help's and the solution's";
 }
 
+TEST(EcrireGame, TheHelpStaysLongerAfterEachWordThatNeededASecondAttempt) {
+  Game g(repeated("abcd", 12));
+  g.turn('h', "abcd");
+  g.turn('w', "abcd");
+  g.d.sb.key('*');
+  EXPECT_FALSE(g.play());
+  // How long the word stays in yellow, each time the help shows it.
+  const test::ScreensShown& sb = g.d.sb;
+  std::vector<double> shown_s;
+  for (std::size_t i = 0; i + 1 < sb.screens.size(); ++i) {
+    const bool yellow = (cell_at(sb.screens[i], 18, 39).attr & 15) == 14;
+    const bool before = i > 0 && (cell_at(sb.screens[i - 1], 18, 39).attr & 15) == 14;
+    if (yellow && !before) shown_s.push_back(sb.shown_at_s[i + 1] - sb.shown_at_s[i]);
+  }
+  ASSERT_EQ(shown_s.size(), 2u);
+  EXPECT_DOUBLE_EQ(shown_s[0], 1.4) << "no word wrong yet: a pause 0.7";
+  EXPECT_DOUBLE_EQ(shown_s[1], 2.4) << "one word wrong: a pause 1.2";
+}
+
 TEST(EcrireGame, ALongParagraphIsAskedOnlyInTheLinesShown) {
   // 84 words fit above the entry box; the words after them are never asked.
   Game g(repeated("abcd", 84) + repeated("wxyz", 36));

@@ -22,7 +22,9 @@ bool shows(const Screen& s, int row, std::string_view utf8) {
 
 void ScreensShown::present(const Screen& s) {
   ScriptedBackend::present(s);
-  if (screens.empty() || !same_cells(screens.back(), s)) screens.push_back(s);
+  if (!screens.empty() && same_cells(screens.back(), s)) return;
+  screens.push_back(s);
+  shown_at_s.push_back(now_s());
 }
 
 const Screen* ScreensShown::first(int row, std::string_view utf8) const {

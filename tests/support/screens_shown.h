@@ -11,6 +11,7 @@ namespace lv::test {
 
 struct ScreensShown : ScriptedBackend {
   std::vector<Screen> screens;
+  std::vector<double> shown_at_s;  // the virtual time each screen appeared
   void present(const Screen& s) override;
   // The first (last) screen showing the text on the row, or nullptr.
   const Screen* first(int row, std::string_view utf8) const;
