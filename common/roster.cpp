@@ -52,9 +52,7 @@ int count_of(std::string_view bytes) {
 
 bool is_roster_file_name(std::string_view name) {
   if (!files::is_dos_name(name) || name.size() < 4) return false;
-  std::string ext(name.substr(name.size() - 4));
-  for (char& c : ext) c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-  return ext == ".LVE";
+  return files::ascii_upper(name.substr(name.size() - 4)) == ".LVE";
 }
 
 // The file's bytes, or nothing when there is no such file.

@@ -357,7 +357,7 @@ int activity_menu(ExerciseState& st) {
     if (!e) continue;
     uint16_t code = e->key.code;
     if (e->is_click()) {
-      if (!e->click.left) continue;
+      if (right_button_only(*e)) continue;
       if (const int item = item_clicked(e->click); item != 0) {
         for (int i = 1; i <= kItemCount; ++i) draw_bar(ui, m, i, false);
         draw_bar(ui, m, item, true);
@@ -402,9 +402,7 @@ void run_activity(ExerciseState& st, int n) {
 void leave_prompt(ExerciseState& st) {
   Ui& ui = st.ui;
   Console& con = ui.con;
-  con.color(-1, ui.pal.blue);
-  con.locate(kMessageRow, 1);
-  con.print(std::string(80, ' '));
+  blank_row23(ui, -1, ui.pal.blue);
   con.locate(kMessageRow, 30);
   con.color(ui.pal.grey);
   con.beep();

@@ -34,24 +34,11 @@ int red_choice(Ui& ui, int row, int col, const std::vector<std::string>& items) 
   start_program(pp.ui.pf, "eleve_lv");
 }
 
-void blank_row23(Ui& ui) {
-  ui.con.color(ui.pal.grey, ui.pal.black);
-  ui.con.locate(23, 1);
-  ui.con.print(std::string(80, ' '));
-}
-
 std::string plural(int n, const std::string& word) {
   return n > 1 ? word + "s" : word;
 }
 
 // --- Password check ---
-
-Key next_key(Console& con) {
-  for (;;) {
-    auto e = con.wait_event(-1);
-    if (e && e->is_key()) return e->key;
-  }
-}
 
 bool password_check(PupilProgram& pp) {
   Ui& ui = pp.ui;
@@ -212,7 +199,7 @@ void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(
 bool confirm_deletion(PupilProgram& pp, const Pupil& p) {
   Ui& ui = pp.ui;
   Console& con = ui.con;
-  blank_row23(ui);
+  blank_row23(ui, ui.pal.grey, ui.pal.black);
   const std::string name = p.surname + " " + p.first_name;
   const auto length = static_cast<double>((name + " -" + basic_number(p.counter) + "exo. ").size());
   const int col = 41 - static_cast<int>(std::nearbyint((length + 28) / 2));
