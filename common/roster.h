@@ -75,6 +75,9 @@ inline PupilRecord blank_pupil() {
   return PupilRecord{};
 }
 
+// A roster's file name: a plain DOS name ending in ".LVE", in any case.
+bool is_roster_file_name(std::string_view name);
+
 // Operations on classes/<roster_name> of the data directory.
 std::filesystem::path roster_path(Platform& pf, std::string_view roster_name);
 // Current, previous layout (to convert), or damaged; a missing file reads as empty.
