@@ -65,7 +65,7 @@ void take_handoff(ExerciseState& st) {
   centred_message(ui, kMessageRow, ui.pal.grey, "Tapez " + enter_symbol());
   key_wait(ui);
   ui.con.cls();
-  start_program(ui.pf, "gestion");
+  start_program(ui.pf, programs::kEditor);
 }
 
 // The paragraphs of the current text into the paragraph array. A text number or
@@ -411,7 +411,7 @@ void leave_prompt(ExerciseState& st) {
   if (pupil_named(st)) results_table(ui, st.roster_name, st.pupil_number);
   con.cls();
   con.show_cursor(false);
-  start_program(ui.pf, "eleve_lv");
+  start_program(ui.pf, programs::kPupils);
 }
 
 void draw_menu_screen(ExerciseState& st) {
@@ -447,7 +447,7 @@ void draw_menu_screen(ExerciseState& st) {
 }  // namespace
 
 void activ_lv_main(Platform& pf) {
-  run_program(pf, Flavour::exercise, "activ_lv", [](Ui& ui) {
+  run_program(pf, Flavour::exercise, programs::kExercise, [](Ui& ui) {
     ExerciseState st{ui};
     start_up(st);
     menu_loop(st);

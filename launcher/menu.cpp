@@ -194,7 +194,7 @@ void run_launcher(Ui& ui) {
     }
     switch (item) {
       case Item::pupils:
-        start_with_class(l, "eleve_lv");
+        start_with_class(l, programs::kPupils);
       case Item::other_class:
         choose_class(l);
         break;
@@ -202,13 +202,13 @@ void run_launcher(Ui& ui) {
         create_class(l);
         break;
       case Item::texts:
-        start_with_class(l, "gestion");
+        start_with_class(l, programs::kEditor);
       case Item::transfer:
         if (!kTransferAvailable) {
           l.notice = "Le transfert par disquette n'est pas encore disponible.";
           break;
         }
-        start_with_class(l, "copie_lv");
+        start_with_class(l, programs::kTransfer);
       case Item::end:
         ui.con.color(-1, ui.pal.black);
         ui.con.cls();
@@ -220,7 +220,7 @@ void run_launcher(Ui& ui) {
 }  // namespace
 
 void menu_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, "menu", [](Ui& ui) {
+  run_program(pf, Flavour::pupils, programs::kLauncher, [](Ui& ui) {
     ui.con.set_locks(false, false);
     run_launcher(ui);
   });

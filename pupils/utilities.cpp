@@ -31,7 +31,7 @@ int red_choice(Ui& ui, int row, int col, const std::vector<std::string>& items) 
 [[noreturn]] void restart(PupilProgram& pp) {
   pp.ui.con.color(-1, pp.ui.pal.black);
   pp.ui.con.cls();
-  start_program(pp.ui.pf, "eleve_lv");
+  start_program(pp.ui.pf, programs::kPupils);
 }
 
 std::string plural(int n, const std::string& word) {
@@ -123,7 +123,7 @@ void draw_add_heading(PupilProgram& pp, int n) {
     const auto name = name_entry(ui, NameEntryMode::add, {}, n == 0);
     if (!name) {
       ui.con.cls();
-      start_program(ui.pf, "menu");
+      start_program(ui.pf, programs::kLauncher);
     }
     if (is_duplicate(ui, *name, pupils)) continue;
     if (!add_pupil(ui.pf, pp.roster_name, name->surname, name->first_name)) class_full_notice(pp);
