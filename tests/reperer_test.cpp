@@ -88,11 +88,11 @@ std::string word_on_row(const Screen& s, int r) {
 }
 
 struct Pupil : ScriptedBackend {
-  int speed = 1;         // 1 Lente, 2 Moyenne, 3 Rapide
-  int presses = 1;       // presses on each target
-  bool miss_first = false;      // lets the first target of each turn pass
-  bool wrong_once = false;      // presses once a turn on the first word that is not the target
-  std::string target;           // read from row 23 of the passing screen
+  int speed = 1;            // 1 Lente, 2 Moyenne, 3 Rapide
+  int presses = 1;          // presses on each target
+  bool miss_first = false;  // lets the first target of each turn pass
+  bool wrong_once = false;  // presses once a turn on the first word that is not the target
+  std::string target;       // read from row 23 of the passing screen
   std::vector<std::pair<double, std::string>> shown;  // (time, row of the word)
   std::vector<std::string> results_boxes;
   int targets_seen = 0;
@@ -304,9 +304,9 @@ TEST(ReperThroughTheDriver, MissedTargetsAreRecordedAndEscapeRecordsNothing) {
   test::Rig rig;
   test::write_one_pupil_class(rig, {eight_long_words()});
   rig.sb.ext(keys::kRight).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);  // 9th item
-  rig.sb.key(keys::kEnter).key(' ');                                            // Lente, start
-  rig.sb.after(30).key(keys::kEnter);  // the first results box, once the words have passed
-  rig.sb.after(30).key(keys::kEnter);  // the second
+  rig.sb.key(keys::kEnter).key(' ');                                             // Lente, start
+  rig.sb.after(30).key(keys::kEnter);          // the first results box, once the words have passed
+  rig.sb.after(30).key(keys::kEnter);          // the second
   rig.sb.key(keys::kEnter).key(keys::kEnter);  // the results screen and the recording
   test::run_programs(rig, "activ_lv");
   const PupilRecord p = test::first_pupil(rig);

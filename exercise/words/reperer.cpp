@@ -126,9 +126,7 @@ void wait_for_space_bar(Ui& ui) {
   Console& con = ui.con;
   con.flush_input();
   for (;;) {
-    const auto ev = con.wait_event(-1);
-    if (!ev || (ev->is_click() && !ev->click.left)) continue;
-    const Event& e = *ev;
+    const Event e = next_event(con);
     if (e.is_click()) {
       pause_for(ui, 0.3);
       return;
@@ -192,8 +190,8 @@ bool pressed_in_window(Game& g) {
   for (;;) {
     auto e = con.wait_event(deadline);
     if (!e) return false;
+    if (right_button_only(*e)) continue;
     if (e->is_click()) {
-      if (!e->click.left) continue;
       pause_for(ui, 0.1);
       return true;
     }
@@ -209,7 +207,8 @@ void found_it(Game& g) {
   Ui& ui = g.st.ui;
   ++g.counts.found;
   const int f = g.counts.found;
-  counter_box(ui, kFoundBoxCol, (f == 1 ? "Mot Trouvé :"_cp : "Mots Trouvés :"_cp) + basic_number(f));
+  counter_box(ui, kFoundBoxCol,
+              (f == 1 ? "Mot Trouvé :"_cp : "Mots Trouvés :"_cp) + basic_number(f));
 }
 
 void target_passed(Game& g, bool pressed) {
