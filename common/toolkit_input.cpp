@@ -18,14 +18,6 @@ namespace {
 constexpr int kMessageRow = 23;
 constexpr uint16_t kYes = 'O', kNo = 'N', kStar = '*';
 
-// The next key or left-button click; a press of the right button alone is no input.
-Event next_event(Console& con) {
-  for (;;) {
-    auto e = con.wait_event(-1);
-    if (e && !(e->is_click() && !e->click.left)) return *e;
-  }
-}
-
 bool is_plain(const Key& k, uint16_t code) {
   return !k.extended && k.code == code;
 }
@@ -283,9 +275,7 @@ void quit_prompt(Ui& ui, int restore_colour) {
   con.show_cursor(false);
   const SavedRow saved = save_row(con, kMessageRow);
 
-  con.color(p.grey, p.black);
-  con.locate(kMessageRow, 1);
-  con.print(std::string(kCols, ' '));
+  blank_row23(ui, p.grey, p.black);
   con.locate(kMessageRow, 30);
   con.beep();
   con.print("Quitter  ");
@@ -391,7 +381,7 @@ double reading_timer(Ui& ui, int row, int col, int limit_s) {
     // At the limit or past it: a quit prompt left open may have outlasted it.
     if (e >= limit_s) return e;
     const auto ev = con.wait_event(start_s + e + 1);
-    if (!ev || (ev->is_click() && !ev->click.left)) continue;
+    if (!ev || right_button_only(*ev)) continue;
     if (ev->is_click()) {
       pause_for(ui, 0.2);
       return e;

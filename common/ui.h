@@ -28,10 +28,10 @@ struct Ui {
   Flavour flavour = Flavour::exercise;
   Palette pal{};
   int colour_flag = 1;
-  std::string activity_title;              // CP850; shown by the title frame
-  ActivityId activity = ActivityId::none;  // the running activity
-  std::string first_name;                  // CP850; empty when no pupil is named
-  std::string self_program = "activ_lv";   // what the quit prompt restarts
+  std::string activity_title;                      // CP850; shown by the title frame
+  ActivityId activity = ActivityId::none;          // the running activity
+  std::string first_name;                          // CP850; empty when no pupil is named
+  std::string self_program = programs::kExercise;  // what the quit prompt restarts
 };
 
 }  // namespace lv

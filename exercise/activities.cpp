@@ -18,7 +18,7 @@ ActivityEntry activity_entry(ActivityId id) {
       deviner,   // 6  Deviner
       compter,   // 7  Compter
       chercher,  // 8  Chercher
-      nullptr,   // 9  Repérer: spotting a word as the words pass
+      reperer,   // 9  Repérer
       nullptr,   // 10 Trouver: finding a word in the text
       nullptr,   // 11 Reconstituer: rebuilding an erased text
       nullptr,   // 12 Ponctuer: punctuating the text

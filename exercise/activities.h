@@ -14,6 +14,7 @@ void separer(ExerciseState& st);   // putting the spaces back
 void deviner(ExerciseState& st);   // guessing a word letter by letter
 void compter(ExerciseState& st);   // counting a word in a list
 void chercher(ExerciseState& st);  // finding a flashed word in a list
+void reperer(ExerciseState& st);   // spotting a word as the words pass
 
 // The entry of an activity, or nullptr for one not built yet: choosing it
 // returns to the menu at once and records nothing.

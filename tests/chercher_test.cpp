@@ -140,7 +140,7 @@ struct Game {
   explicit Game(Rig& r) : rig(r) {
     rig.ui.activity = ActivityId::chercher;
     rig.ui.activity_title = "Chercher";
-    rig.con.mouse_present = true;
+    rig.con.mouse().present = true;
   }
   Rig& rig;
   ExerciseState st{rig.ui};

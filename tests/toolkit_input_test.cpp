@@ -119,7 +119,7 @@ TEST(QuitPrompt, AsksOnRow23AndRestoresIt) {
     EXPECT_EQ(d.bg_at(23, 5), p.black) << c.name;
     EXPECT_EQ(d.con.fg(), p.white) << c.name;
     EXPECT_EQ(d.con.bg(), p.green) << c.name;
-    EXPECT_TRUE(d.con.pointer_shown) << c.name;
+    EXPECT_TRUE(d.con.mouse().pointer_shown) << c.name;
     EXPECT_FALSE(d.con.screen().cursor_visible) << c.name;
   }
 }
@@ -436,7 +436,7 @@ TEST(RightButton, IsNoClickForAnyWait) {
     d.sb.after(1).push(Event::of_click(c.press));
     c.then(d.sb);
     EXPECT_EQ(c.run(d.ui), c.result) << c.name;
-    EXPECT_EQ(d.sb.beeps, 0) << c.name;
+    EXPECT_EQ(d.con.beeps, 0) << c.name;
     EXPECT_DOUBLE_EQ(d.con.now_s(), c.clock_s) << c.name;
   }
 }

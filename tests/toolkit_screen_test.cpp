@@ -147,7 +147,7 @@ TEST(Waits, KeysTypedAheadAreDiscardedButTheScriptIsNot) {
 
 TEST(Waits, KeyOrClickWaitCountsAClickAsEnterAfterAPause) {
   Rig rig;
-  rig.con.mouse_present = true;
+  rig.con.mouse().present = true;
   rig.sb.click(5, 5);
   EXPECT_EQ(key_or_click_wait(rig.ui), 13);
   EXPECT_DOUBLE_EQ(rig.con.now_s(), 1.0);
