@@ -16,6 +16,6 @@ for target in $targets; do
   cmake --build "$out" -j "$(nproc)" --target "${target}_fuzz"
   work=$out/${target}_work
   mkdir -p "$work"
-  (cd "$out" && bin/${target}_fuzz -max_total_time="$seconds" -max_len=20000 \
+  (cd "$out" && "bin/${target}_fuzz" -max_total_time="$seconds" -max_len=20000 \
       -artifact_prefix="$out/${target}-" "$work" "$root/fuzz/corpus/$target")
 done
