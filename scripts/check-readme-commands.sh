@@ -4,15 +4,18 @@
 # The demo ends by starting the launcher: it runs in a tmux pane and counts as
 # working once the launcher's screen is up. Takes minutes (three builds per clone);
 # CMAKE_BUILD_PARALLEL_LEVEL and OMP_NUM_THREADS (read by nproc) limit the jobs.
-# Usage: scripts/check-readme-commands.sh [COMMIT, default HEAD]
+# Usage: scripts/check-readme-commands.sh [COMMIT, default HEAD] [readme|reverse, default both]
+# On a failure the clones and their logs stay in /tmp/lv-readme.*.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$src" rev-parse "${1:-HEAD}")
+orders=${2:-readme reverse}
 work=$(mktemp -d /tmp/lv-readme.XXXXXX)
 socket="lv-readme-$$"
 cleanup() {
+  local status=$?
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
+  if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "clones and logs kept in $work"; fi
 }
 trap cleanup EXIT
 
@@ -55,6 +58,11 @@ run_order() {  # run_order NAME COMMAND...
   done
 }
 
-run_order readme-order demo_command tests_command build_line
-run_order reverse-order build_line tests_command demo_command
-echo "README commands: both orders work at $commit"
+for order in $orders; do
+  case $order in
+    readme) run_order readme-order demo_command tests_command build_line ;;
+    reverse) run_order reverse-order build_line tests_command demo_command ;;
+    *) echo "unknown order: $order" >&2; exit 2 ;;
+  esac
+done
+echo "README commands: $orders order work at $commit"
