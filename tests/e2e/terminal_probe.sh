@@ -8,8 +8,8 @@ BIN_DIR=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_helpers.bash"
 e2e_require_tmux
 if [ ! -x "$BIN_DIR/term_echo" ]; then
-  echo "skipped: the probe program term_echo was not built (benchmarks off)"
-  exit 0
+  echo "skipped: the probe program term_echo was not built"
+  exit "$E2E_SKIP"
 fi
 
 e2e_make_work

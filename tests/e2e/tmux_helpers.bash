@@ -18,11 +18,14 @@ trap e2e_cleanup EXIT
 # e2e_make_work: a scratch directory in $E2E_WORK, removed at exit.
 e2e_make_work() { E2E_WORK=$(mktemp -d); }
 
-# Exits 0 with a "skipped" line when tmux is missing.
+# Exit code of a test that cannot run here; ctest reports it as skipped.
+E2E_SKIP=77
+
+# Exits with E2E_SKIP and a "skipped" line when tmux is missing.
 e2e_require_tmux() {
   if ! command -v tmux >/dev/null 2>&1; then
     echo "skipped: tmux is not installed"
-    exit 0
+    exit "$E2E_SKIP"
   fi
 }
 
