@@ -34,6 +34,9 @@ void TerminalBackend::Impl::define_keys() {
   // Home and End as other terminals send them (tmux, screen, the Linux console,
   // rxvt), whatever TERM says.
   for (const auto& [seq, key] : kHomeEndSequences) define_key(seq, key);
+  // The keypad in application mode: each key is the character printed on it.
+  for (const KeypadSequence& k : keypad_sequences())
+    define_key(k.seq, kKeypadCodeBase + static_cast<unsigned char>(k.printed));
 }
 
 // A read that failed before its time is either a signal or a terminal gone.

@@ -17,6 +17,18 @@ struct CursesInput {
   std::string_view name{};    // keyname() of a function key, for those known only by name
 };
 
+// The codes the backend gives the keypad's sequences in application mode (see
+// keypad_sequences): the code of the character printed on the key, above this.
+inline constexpr int kKeypadCodeBase = 0x7f00;
+
+// The keypad in application mode, as xterm-like terminals send it: each
+// sequence and the character printed on its key.
+struct KeypadSequence {
+  const char* seq;
+  char printed;
+};
+const std::vector<KeypadSequence>& keypad_sequences();
+
 // What one input is to the programs.
 struct DecodedInput {
   enum class Kind { nothing, key, mouse, resize } kind = Kind::nothing;

@@ -74,22 +74,52 @@ TEST(TerminalKeys, NamedKeysGiveTheirPcCodes) {
       true);
 }
 
-TEST(TerminalKeys, FunctionAndKeypadKeys) {
+// Keys without a name of their own are the PC's extended keys: F7 is 65, the
+// code of "A", where a routine compares codes only.
+TEST(TerminalKeys, FunctionKeysAndCombinationsGiveThePcScanCodes) {
   expect_decoded(
       {
-          {"F1", function_key(KEY_F(1)), Kind::nothing},
-          {"F5", function_key(KEY_F(5)), Kind::nothing},
-          {"F10", function_key(KEY_F(10)), Kind::nothing},
-          {"F11", function_key(KEY_F(11)), Kind::nothing},
-          {"F12", function_key(KEY_F(12)), Kind::nothing},
-          {"Shift+F1", function_key(KEY_F(13)), Kind::nothing},
-          {"Ctrl+Left", function_key(KEY_MAX + 40, "kLFT5"), Kind::nothing},
-          {"keypad 7 (ESC O w)", function_key(KEY_A1), Kind::nothing},
-          {"keypad 5 (ESC O u)", function_key(KEY_B2), Kind::nothing},
-          {"keypad * (ESC O j)", function_key(KEY_MAX + 41, "kpMUL"), Kind::nothing},
-          {"keypad + (ESC O k)", function_key(KEY_MAX + 42, "kpADD"), Kind::nothing},
+          {"F1", function_key(KEY_F(1)), Kind::key, 59, true},
+          {"F5", function_key(KEY_F(5)), Kind::key, 63, true},
+          {"F7", function_key(KEY_F(7)), Kind::key, 65, true},
+          {"F10", function_key(KEY_F(10)), Kind::key, 68, true},
+          {"F11", function_key(KEY_F(11)), Kind::key, 133, true},
+          {"F12", function_key(KEY_F(12)), Kind::key, 134, true},
+          {"Shift+F1", function_key(KEY_F(13)), Kind::key, 84, true},
+          {"Shift+F12", function_key(KEY_F(24)), Kind::key, 136, true},
+          {"Ctrl+F10", function_key(KEY_F(34)), Kind::key, 103, true},
+          {"Alt+F1", function_key(KEY_F(49)), Kind::key, 104, true},
+          {"Alt+F11", function_key(KEY_F(59)), Kind::key, 139, true},
+          {"Ctrl+Shift+F1: no PC code", function_key(KEY_F(37)), Kind::key, 0, true},
+          {"Shift+Left", function_key(KEY_SLEFT), Kind::key, 75, true},
+          {"Shift+Up", function_key(KEY_SR), Kind::key, 72, true},
+          {"Shift+Delete", function_key(KEY_SDC), Kind::key, 83, true},
+          {"Ctrl+Left", function_key(KEY_MAX + 40, "kLFT5"), Kind::key, 115, true},
+          {"Ctrl+End", function_key(KEY_MAX + 43, "kEND5"), Kind::key, 117, true},
+          {"Alt+Up", function_key(KEY_MAX + 44, "kUP3"), Kind::key, 152, true},
+          {"a key the PC has not", function_key(KEY_SUSPEND), Kind::key, 0, true},
       },
       true);
+}
+
+TEST(TerminalKeys, KeypadInApplicationModeGivesThePrintedCharacters) {
+  std::vector<KeyCase> cases = {
+      {"keypad 7 as terminfo's ka1", function_key(KEY_A1), Kind::key, '7', false},
+      {"keypad 9 as ka3", function_key(KEY_A3), Kind::key, '9', false},
+      {"keypad 5 as kb2", function_key(KEY_B2), Kind::key, '5', false},
+      {"keypad 1 as kc1", function_key(KEY_C1), Kind::key, '1', false},
+      {"keypad 3 as kc3", function_key(KEY_C3), Kind::key, '3', false},
+  };
+  std::string printed;
+  for (const KeypadSequence& k : keypad_sequences()) {
+    const std::string seq = k.seq;
+    ASSERT_EQ(seq.substr(0, 2), "\033O");
+    cases.push_back({k.seq, function_key(kKeypadCodeBase + k.printed), Kind::key,
+                     static_cast<uint16_t>(k.printed), false});
+    printed += seq.substr(2) + k.printed + " ";
+  }
+  EXPECT_EQ(printed, "j* k+ l, m- n. o/ p0 q1 r2 s3 t4 u5 v6 w7 x8 y9 X= ");
+  expect_decoded(cases, true);
 }
 
 TEST(TerminalKeys, CharactersControlsAndCombinations) {

@@ -94,6 +94,19 @@ key 3|C-c
 key 72|H
 key 97|a
 key 32|Space
+key 59 ext|F1
+key 63 ext|F5
+key 65 ext|F7
+key 134 ext|F12
+key 42|KP*
+key 43|KP+
+key 45|KP-
+key 47|KP/
+key 46|KP.
+key 48|KP0
+key 55|KP7
+key 57|KP9
+key 13|KPEnter
 EOF
 
 # UTF-8 typed text arrives as CP850; a character CP850 lacks is dropped.
