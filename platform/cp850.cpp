@@ -94,60 +94,18 @@ std::string to_utf8(std::string_view bytes) {
 
 char to_ascii(uint8_t byte) {
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);
-  switch (byte) {
-    case 24:
-    case 30:
-      return '^';
-    case 25:
-    case 31:
-      return 'v';
-    case 26:
-    case 16:
-      return '>';
-    case 27:
-    case 17:
-      return '<';
-    case 4:
-      return '*';
-    case 196:
-    case 205:
-    case 220:
-    case 223:
-      return '-';
-    case 179:
-    case 186:
-      return '|';
-    case 219:
-    case 178:
-    case 177:
-    case 176:
-      return '#';
-    case 217:
-    case 218:
-    case 191:
-    case 192:
-    case 193:
-    case 194:
-    case 195:
-    case 180:
-    case 197:
-      return '+';
-    default:
-      break;
-  }
-  char32_t cp = to_unicode(byte);
-  // Accented Latin letters: their base letter.
-  static constexpr std::string_view from = "ÇüéâäàåçêëèïîìÄÅÉôöòûùÿÖÜáíóúñÑÁÂÀÊËÈÍÎÏÌÓÔÒÚÛÙ";
-  static constexpr std::string_view to = "CueaaaaceeeiiiAAEooouuyOUaiounNAAAEEEIIIIOOOUUU";
-  std::string u = to_utf8(std::string(1, static_cast<char>(byte)));
-  auto pos = std::string_view(from).find(u);
-  if (pos != std::string_view::npos && cp > 0x7F) {
-    // count code points before pos
-    std::size_t idx = 0;
-    for (std::size_t i = 0; i < pos; ++i)
-      if ((static_cast<unsigned char>(from[i]) & 0xC0) != 0x80) ++idx;
-    if (idx < to.size()) return to[idx];
-  }
+  // Line drawing as -, | and +; arrows and blocks as the nearest ASCII sign.
+  static constexpr std::u32string_view kSigns = U"─═▄▀│║█▓▒░┘┌┐└┴┬├┤┼╣╗╝╚╔╩╦╠╬↑▲↓▼→►←◄♦■";
+  static constexpr std::string_view kSignsAscii = "----||####++++++++++++++++++^^vv>><<**";
+  // Accented letters as their base letter, other signs as the nearest one.
+  static constexpr std::u32string_view kLetters =
+      U"ÇüéâäàåçêëèïîìÄÅÉôöòûùÿÖÜáíóúñÑÁÂÀÊËÈÍÎÏÌÓÔÒÚÛÙãÃõÕýÝøØıß«»°²³¹µ×÷±·´¨¸¯\u00AD\u00A0";
+  static constexpr std::string_view kLettersAscii =
+      "CueaaaaceeeiiiAAEooouuyOUaiounNAAAEEEIIIIOOOUUUaAoOyYoOis\"\"o231ux/+.'\",-- ";
+  static_assert(kSigns.size() == kSignsAscii.size() && kLetters.size() == kLettersAscii.size());
+  const char32_t cp = to_unicode(byte);
+  if (auto pos = kSigns.find(cp); pos != kSigns.npos) return kSignsAscii[pos];
+  if (auto pos = kLetters.find(cp); pos != kLetters.npos) return kLettersAscii[pos];
   return byte == 0 ? ' ' : '?';
 }
 

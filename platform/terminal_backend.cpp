@@ -46,13 +46,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
 
   impl->take_signals();
   impl->screen = newterm(nullptr, out, in);
-  if (impl->screen == nullptr) {
+  if (impl->screen != nullptr) set_term(impl->screen);
+  // A terminal that cannot place the cursor or clear the screen (TERM=dumb)
+  // would draw every screen on one line: it is refused as an unknown one.
+  if (impl->screen == nullptr || capability("cup") == nullptr || capability("clear") == nullptr) {
     impl->close();
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("type de terminal inconnu : ") +
                              (term != nullptr ? term : "(TERM absent)"));
   }
-  set_term(impl->screen);
   raw();
   noecho();
   nonl();
@@ -63,6 +65,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   impl->mouse = mask != 0 && has_mouse();
   impl->init_colours();
   impl->init_glyphs();
+  impl->plain_blocks = !impl->utf8 && impl->colours != ColourMode::none;
   impl->set_shape = capability("Ss");
   impl->reset_shape = capability("Se");
   impl->arm_signal_restore(mask);

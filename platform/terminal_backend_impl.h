@@ -50,6 +50,7 @@ struct TerminalBackend::Impl {
 
   bool utf8 = false;
   ColourMode colours = ColourMode::none;
+  bool plain_blocks = false;  // blocks shown as coloured blanks (no UTF-8, colours)
   std::array<wchar_t, 256> glyphs{};
   std::array<CellLook, 256> looks{};
 

@@ -1,4 +1,6 @@
 // Colour pairs for the 256 VGA attributes, and the glyph of each CP850 byte.
+#include "platform/terminal_backend_looks.h"
+
 #include <cwchar>
 
 #include "platform/cp850.h"
@@ -10,7 +12,17 @@ namespace {
 // VGA numbers are not ANSI numbers.
 constexpr std::array<short, 8> kVgaToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
+constexpr uint8_t kFullBlock = 219, kLowerHalf = 220, kUpperHalf = 223;
+constexpr uint8_t kBrightBackground = 0x80;
+
 }  // namespace
+
+Cell plain_block_cell(const Cell& cell) {
+  if (cell.ch != kFullBlock && cell.ch != kLowerHalf && cell.ch != kUpperHalf) return cell;
+  const int colour = cell.attr & 15;
+  const auto bright = static_cast<uint8_t>((colour & 8) != 0 ? kBrightBackground : 0);
+  return Cell{' ', static_cast<uint8_t>(bright | ((colour & 7) << 4) | colour)};
+}
 
 void TerminalBackend::Impl::init_colours() {
   looks.fill(CellLook{});
@@ -24,15 +36,18 @@ void TerminalBackend::Impl::init_colours() {
       colours = ColourMode::eight;
     }
   }
+  // Bright backgrounds (plain_block_cell) where there are pairs enough for them.
+  const bool bright_backgrounds = colours == ColourMode::sixteen && COLOR_PAIRS > 256;
   for (int attr = 0; attr < 256; ++attr) {
     const int fg = attr & 15;
-    const int bg = (attr >> 4) & 7;
+    const int bg = (attr >> 4) & (bright_backgrounds ? 15 : 7);
     CellLook& look = looks[static_cast<std::size_t>(attr)];
     switch (colours) {
       case ColourMode::sixteen: {
         look.pair = static_cast<short>(1 + bg * 16 + fg);
         const short ansi_fg = static_cast<short>(kVgaToAnsi[fg & 7] + (fg & 8));
-        init_pair(look.pair, ansi_fg, kVgaToAnsi[static_cast<std::size_t>(bg)]);
+        const short ansi_bg = static_cast<short>(kVgaToAnsi[bg & 7] + (bg & 8));
+        init_pair(look.pair, ansi_fg, ansi_bg);
         break;
       }
       case ColourMode::eight:
@@ -45,7 +60,7 @@ void TerminalBackend::Impl::init_colours() {
           look.pair = 7;
         }
         if (look.pair != 0)
-          init_pair(look.pair, kVgaToAnsi[fg & 7], kVgaToAnsi[static_cast<std::size_t>(bg)]);
+          init_pair(look.pair, kVgaToAnsi[fg & 7], kVgaToAnsi[static_cast<std::size_t>(bg & 7)]);
         if (fg & 8) look.attrs |= A_BOLD;
         break;
       case ColourMode::none:

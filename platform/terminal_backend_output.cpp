@@ -6,6 +6,7 @@
 
 #include "platform/cp850.h"
 #include "platform/terminal_backend_impl.h"
+#include "platform/terminal_backend_looks.h"
 
 namespace lv {
 namespace {
@@ -31,7 +32,7 @@ void TerminalBackend::Impl::draw(const Screen& s) {
     }
     // One span per row: curses itself sends only the cells that differ.
     for (int c = first; c <= last; ++c) {
-      const Cell& cell = s.cells[base + c];
+      const Cell cell = plain_blocks ? plain_block_cell(s.cells[base + c]) : s.cells[base + c];
       const wchar_t text[2] = {glyphs[cell.ch], L'\0'};
       const CellLook& look = looks[cell.attr];
       setcchar(&run[static_cast<std::size_t>(c - first)], text, look.attrs, look.pair, nullptr);

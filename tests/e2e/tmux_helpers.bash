@@ -33,7 +33,7 @@ e2e_start() {
   local dir="$1"
   shift
   local cmd
-  cmd="cd $(printf '%q' "$dir") && env TERM=${E2E_TERM:-xterm-256color} LANG=C.UTF-8 LC_ALL= $(printf '%q ' "$@"); echo EXIT=\$? TTY=\$(stty -a | grep -qw -- -icanon && echo raw || echo sane); sleep 600"
+  cmd="cd $(printf '%q' "$dir") && env TERM=${E2E_TERM:-xterm-256color} LANG=${E2E_LANG:-C.UTF-8} LC_ALL= $(printf '%q ' "$@"); echo EXIT=\$? TTY=\$(stty -a | grep -qw -- -icanon && echo raw || echo sane); sleep 600"
   e2e_tmux new-session -d -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" "$cmd"
 }
 

@@ -1,9 +1,10 @@
-// The _cp literal: UTF-8 in the sources, CP850 bytes in the program, converted
-// when the program is built. A literal that CP850 cannot hold does not build
-// (see tests/build_refused/).
-#include <gtest/gtest.h>
-
+// CP850 in the programs: the _cp literal (UTF-8 in the sources, CP850 bytes in
+// the program, converted when the program is built; a literal that CP850
+// cannot hold does not build, see tests/build_refused/), and the plain-ASCII
+// rendering for terminals without UTF-8.
 #include "platform/cp850.h"
+
+#include <gtest/gtest.h>
 
 namespace lv {
 namespace {
@@ -32,6 +33,27 @@ TEST(Cp850Literal, GivesWhatTheRunTimeConversionGives) {
     EXPECT_EQ(c.literal, cp850::from_utf8(c.utf8)) << c.utf8;
     EXPECT_EQ(cp850::to_utf8(c.literal), c.utf8) << "back to UTF-8";
   }
+}
+
+std::string ascii(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += cp850::to_ascii(static_cast<uint8_t>(c));
+  return out;
+}
+
+TEST(Cp850Ascii, ScreensReadAsTheyDoInUtf8) {
+  const struct {
+    std::string bytes;
+    const char* shown;
+  } cases[] = {
+      {"Séparer Repérer Forêt Noël où ça"_cp, "Separer Reperer Foret Noel ou ca"},
+      {"ÉCOLE À CÔTÉ"_cp, "ECOLE A COTE"},
+      {"commence par l'activité « LIRE »"_cp, "commence par l'activite \" LIRE \""},
+      {"Erreur système n°62"_cp, "Erreur systeme no62"},
+      {"┌─┬─┐│├┼┤└┴┘╔═╗║╚╝"_cp, "+-+-+|+++++++-+|++"},
+      {"↑ ↓ ← → puis ◄─┘"_cp, "^ v < > puis <-+"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ascii(c.bytes), c.shown);
 }
 
 }  // namespace
