@@ -26,18 +26,6 @@ outside_rows() {
   { sed -n '1p;2p;24p;25p' <<<"$screen"; sed -n '21p' <<<"$screen" | cut -c1-74; } | sed 's/ *$//'
 }
 
-# A key, then a wait until the screen shows that it was taken.
-move() {
-  local before end
-  before=$(e2e_tmux capture-pane -p -e)
-  e2e_keys "$1"
-  end=$(($(e2e_ms) + 3000))
-  while [ "$(e2e_tmux capture-pane -p -e)" = "$before" ]; do
-    (($(e2e_ms) < end)) || e2e_fail "key $1 changed nothing"
-    sleep 0.02
-  done
-}
-
 expect_phrase() {  # expect_phrase WHAT
   e2e_screen | grep -qF -- "$PHRASE" || e2e_fail "$1: the text does not read plainly"
   if [ "$LANG_MODE" = C ] && e2e_screen | grep -q '#'; then e2e_fail "$1: a block shown as #"; fi
@@ -104,15 +92,15 @@ play() {  # play TERM LANG
   e2e_wait_screen "ACTIVITES de LIVRALO"
 
   # "Recopier" with small letters: the model above, the copy typed below it.
-  move Down
+  e2e_move Down
   e2e_keys Enter
   e2e_wait_screen "Majuscules non obligatoires"
-  move Down
+  e2e_move Down
   e2e_keys Enter
   e2e_wait_screen "... . .. ..... .... .... ..."
   expect_phrase "$1 $2, Recopier"
   before=$(outside_rows)
-  move L
+  e2e_move L
   e2e_wait_screen "L.. . .. ..... .... .... ..."
   expect_phrase "$1 $2, Recopier while typing"
   expect_outside_unchanged "$before" "$1 $2, Recopier"
