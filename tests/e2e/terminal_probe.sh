@@ -98,6 +98,11 @@ key 59 ext|F1
 key 63 ext|F5
 key 65 ext|F7
 key 134 ext|F12
+key 84 ext|S-F1
+key 115 ext|C-Left
+key 117 ext|C-End
+key 152 ext|M-Up
+key 75 ext|S-Left
 key 42|KP*
 key 43|KP+
 key 45|KP-
