@@ -43,6 +43,8 @@ play() {  # play TERM LANG
   E2E_TERM=$1
   LANG_MODE=$2
   local dir="$E2E_WORK/$1-$2"
+  # A server for each run: a new one on a socket just killed may meet the old one exiting.
+  E2E_SOCKET="lv-$$-$1-$2"
   "$BIN_DIR/make_demo" "$dir" >/dev/null || e2e_fail "make_demo"
   E2E_LANG=$2 e2e_start "$dir" "$BIN_DIR/eleve_lv"
 

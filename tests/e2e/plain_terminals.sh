@@ -30,7 +30,9 @@ done
 [[ "$(e2e_sgr_at 9 22)" == *";41" ]] || e2e_fail "menu box edge at 9,22: $(e2e_sgr_at 9 22)"
 e2e_tmux kill-server
 
-# --- TERM=dumb: refused at once, the terminal left as it was.
+# --- TERM=dumb: refused at once, the terminal left as it was. (A server of its
+# own: a new one on the socket just killed may meet the old one exiting.)
+E2E_SOCKET="lv-$$-dumb"
 E2E_TERM=dumb e2e_start "$E2E_WORK" "$BIN_DIR/activ_lv"
 e2e_wait_screen "EXIT=1 TTY=sane" 5
 e2e_row 1 | grep -qxF "activ_lv : type de terminal inconnu : dumb" ||

@@ -171,6 +171,7 @@ e2e_wait_screen "EXIT=143 TTY=sane" 3
 
 # --- TERM=linux: 8 colours, bright foregrounds in bold, black on black stays black.
 e2e_tmux kill-server
+E2E_SOCKET="lv-$$-linux"  # a new server on the socket just killed may meet the old one exiting
 E2E_TERM=linux e2e_start "$E2E_WORK" "$BIN_DIR/term_echo"
 e2e_wait_row 1 "Sonde du terminal : Séparer Repérer ÉÈçà"
 while read -r row col want what; do
