@@ -92,7 +92,7 @@ void error_screen(Ui& ui, int code) {
   // A changed text is chosen again in the pupil program: its number may now
   // name another text, or none.
   const bool choose_again = code == err::kTextChanged && ui.flavour == Flavour::exercise;
-  start_program(ui.pf, choose_again ? "eleve_lv" : ui.self_program);
+  start_program(ui.pf, choose_again ? programs::kPupils : ui.self_program);
 }
 
 bool retry_screen(Ui& ui, int code) {

@@ -335,7 +335,7 @@ void damaged_file_screen(Gestion& g) {
   if (!yes_in_list(ui, "Le remplacer par une liste vide ?")) {
     ui.con.color(-1, p.black);
     ui.con.cls();
-    start_program(ui.pf, "menu");
+    start_program(ui.pf, programs::kLauncher);
   }
   const fs::path copy = replace_damaged_texts(ui.pf, g.class_name);
   g.notice = "Copie du fichier endommagé : classes/"_cp + copy.filename().string();
@@ -377,7 +377,7 @@ void run_gestion(Ui& ui) {
       case Item::end:
         ui.con.color(-1, ui.pal.black);
         ui.con.cls();
-        start_program(ui.pf, "menu");
+        start_program(ui.pf, programs::kLauncher);
     }
   }
 }
@@ -385,7 +385,7 @@ void run_gestion(Ui& ui) {
 }  // namespace
 
 void gestion_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, "gestion", run_gestion);
+  run_program(pf, Flavour::pupils, programs::kEditor, run_gestion);
 }
 
 }  // namespace lv

@@ -56,11 +56,6 @@ void show_gauge(Ui& ui, int mark) {
   con.newline();
 }
 
-void blank_message_row(Ui& ui) {
-  ui.con.locate(kMessageRow, 1);
-  ui.con.print(std::string(80, ' '));
-}
-
 // The text may have been edited or deleted on another computer since this run
 // loaded it: its marks would then land on another text.
 void check_text_unchanged(const ExerciseState& st) {
@@ -160,7 +155,7 @@ void record_score(ExerciseState& st, int k) {
   if (!store_mark(st, k)) return;
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
-  blank_message_row(ui);
+  blank_row23(ui, -1, -1);
   enter_prompt(ui, ui.pal.black, false);
 }
 
