@@ -10,6 +10,7 @@
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "common/settings.h"
+#include "common/text_encoding.h"
 #include "platform/errors.h"
 
 namespace lv::fuzz {
@@ -41,7 +42,11 @@ inline std::string check_class_texts(std::string_view bytes) {
         if (p.empty() || p.back() != ' ') return "class text: paragraph without its blank";
     }
     if (form != ParagraphForm::trimmed) continue;
-    const auto again = parse_class_texts(format_class_texts(texts), form);
+    const std::string written = format_class_texts(texts);
+    // CP850 bytes that happen to spell UTF-8 beyond ASCII ("├®" is C3 A9, "é")
+    // read back as UTF-8: the one rule that tells the two apart cannot see them.
+    if (decode_text(written).was_utf8) continue;
+    const auto again = parse_class_texts(written, form);
     if (again.size() != texts.size()) return "class text: count changed on rewrite";
     for (std::size_t i = 0; i < texts.size(); ++i)
       if (again[i].title != texts[i].title || again[i].paragraphs != texts[i].paragraphs)
