@@ -148,6 +148,17 @@ TEST(Gestion, AlongTextScrollsInTheEditorAndKeepsEveryParagraph) {
   EXPECT_EQ(again.texts()[0].paragraphs, typed);
 }
 
+TEST(Gestion, TheExerciseProgramsNoTextScreenLeadsToAjouter) {
+  test::Rig rig;
+  rig.write("classes/CM1.TXT", format_class_texts({}));
+  rig.write("classes/CM1.LVE", encode_roster(Roster{}));
+  rig.write(kHandOffName, format_handoff({0, 1, 1, 0, 0, 1, 1, "CM1.LVE"}));
+  rig.sb.key(kEnter);  // "Tapez ◄─┘" on the no-text screen
+  rig.sb.key(kEnter);  // the editor's first entry
+  EXPECT_EQ(test::run_programs(rig, "activ_lv"), (std::vector<std::string>{"activ_lv", "gestion"}));
+  EXPECT_NE(rig.row(2).find("AJOUTER UN TEXTE"), std::string::npos) << rig.screen();
+}
+
 TEST(Gestion, EditingATextKeepsItsMarks) {
   Room room(three_texts());
   Roster r = decode_roster(room.read("classes/CM1.LVE"));
