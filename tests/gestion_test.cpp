@@ -159,6 +159,27 @@ TEST(Gestion, TheExerciseProgramsNoTextScreenLeadsToAjouter) {
   EXPECT_NE(rig.row(2).find("AJOUTER UN TEXTE"), std::string::npos) << rig.screen();
 }
 
+TEST(Gestion, AClickPlacesTheCursorAndTheLegendActsAsItsKey) {
+  Room room;
+  ScriptedBackend& s = room.sb();
+  item(s, 1);
+  s.type("Le hat").key(kEnter).type(kLongEnough);
+  s.click(4, 14).type("c");  // between "Le " and "hat"
+  s.ext(kDown).ext(kDown).ext(kEnd);
+  s.click(23, 30);  // "[Entrée] = nouveau paragraphe"
+  s.type("Encore un paragraphe assez long pour les enfants du jardin.");
+  s.click(6, 5).ext(kDelete).type("l");  // paragraph 1's first letter
+  s.click(23, 5);                        // "[Tab] = terminer"
+  s.key(kEnter);                         // "oui"
+  room.run();
+  ASSERT_EQ(room.texts().size(), 1u) << room.screen();
+  EXPECT_EQ(room.texts()[0].title, "Le chat");
+  EXPECT_EQ(
+      room.texts()[0].paragraphs,
+      (std::vector<std::string>{"l" + std::string(kLongEnough).substr(1),
+                                "Encore un paragraphe assez long pour les enfants du jardin."}));
+}
+
 TEST(Gestion, EditingATextKeepsItsMarks) {
   Room room(three_texts());
   Roster r = decode_roster(room.read("classes/CM1.LVE"));
