@@ -248,7 +248,8 @@ void edit_chosen_text(Gestion& g) {
       [&](const ClassText& t) {
         return replace_class_text(g.ui.pf, g.class_name, number, before, t);
       },
-      "Texte " + std::to_string(number) + " modifié ; ses notes sont gardées."_cp);
+      "Texte " + std::to_string(number) + " modifié ; ses notes sont gardées."_cp,
+      limit_problem(before));  // a text written by hand may break a limit already
 }
 
 // The file named relative to the data directory, unless the name is absolute.

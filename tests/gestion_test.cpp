@@ -180,6 +180,15 @@ TEST(Gestion, AClickPlacesTheCursorAndTheLegendActsAsItsKey) {
                                 "Encore un paragraphe assez long pour les enfants du jardin."}));
 }
 
+TEST(Gestion, ATextWrittenByHandPastALimitSaysSoWhenOpened) {
+  Room room(std::vector<ClassText>{{"Un titre ecrit a la main bien trop long", {kLongEnough}}});
+  item(room.sb(), 4);
+  item(room.sb(), 1);
+  room.run();
+  EXPECT_NE(room.row(22).find("Le titre a 39 caractères : 22 au plus"), std::string::npos)
+      << room.screen();
+}
+
 TEST(Gestion, EditingATextKeepsItsMarks) {
   Room room(three_texts());
   Roster r = decode_roster(room.read("classes/CM1.LVE"));
