@@ -372,8 +372,15 @@ TEST(Gestion, TheTitleLimitKeepsThePupilListsParagraphCountsInView) {
   test::Rig rig;
   rig.ui.flavour = Flavour::pupils;
   rig.write("classes/CM1.TXT", format_class_texts({{std::string(kTitleMax, 'M'), {"Un."}}}));
-  PupilProgram prog{rig.ui, {0, 1, 1, 0, 0, 1, 1, "CM1.LVE"}, "CM1.LVE", "CM1", {}, {}, 0};
-  EXPECT_THROW(text_choice(prog), ScriptExhausted);
+  const HandOff read_as{0, 1, 1, 0, 0, 1, 1, "CM1.LVE"};
+  PupilProgram prog{rig.ui, read_as, "CM1.LVE", "CM1", {}, {}, 0};
+  bool waiting = false;
+  try {
+    text_choice(prog);
+  } catch (const ScriptExhausted&) {
+    waiting = true;
+  }
+  EXPECT_TRUE(waiting);
   EXPECT_EQ(rig.text_at(10, 56, 10), "(1 parag.)") << rig.screen();
 }
 
