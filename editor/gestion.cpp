@@ -4,7 +4,6 @@
 // the launcher.
 #include "editor/gestion.h"
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +21,6 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 
 namespace lv {
 namespace {
