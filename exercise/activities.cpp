@@ -15,9 +15,9 @@ const Activity& activity(int n) {
       {compter, false},
       {chercher, true},
       {reperer, false},
-      {trouver, false},
+      {trouver, true},
       {reconstituer, false},
-      {ponctuer, false},
+      {ponctuer, true},
   }};
   return table.at(static_cast<std::size_t>(n - 1));
 }
