@@ -5,7 +5,6 @@
 #include "exercise/text/trouver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,10 @@ namespace word_finding {
 namespace {
 
 constexpr std::size_t kWholeTextLength = 720;
+// A long word has more characters than this.
+constexpr std::size_t kShortWord = 4;
+// From this many long words on, only long words are drawn, each once.
+constexpr std::size_t kDistinctFrom = 10;
 // The text panel's line with no margin.
 constexpr std::size_t kPanelWidth = 80;
 
@@ -37,6 +40,20 @@ std::string whole_text(const std::vector<std::string>& paragraphs) {
     text += p;
   }
   return text;
+}
+
+int draw_word(const std::vector<std::string>& words, const std::vector<int>& drawn, Random& rnd) {
+  std::vector<int> long_words;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (words[i].size() > kShortWord) long_words.push_back(static_cast<int>(i) + 1);
+  std::vector<int> left;
+  for (int i : long_words)
+    if (std::find(drawn.begin(), drawn.end(), i) == drawn.end()) left.push_back(i);
+  if (long_words.size() < kDistinctFrom || left.empty())
+    return rnd.pick(static_cast<int>(words.size()));
+  // Drawing among the indices left is the same as drawing again until one of
+  // them comes, and always ends.
+  return left[static_cast<std::size_t>(rnd.pick(static_cast<int>(left.size())) - 1)];
 }
 
 std::string trimmed(std::string_view word) {
@@ -104,10 +121,6 @@ using word_finding::Highlight;
 
 constexpr int kTurns = 5;
 constexpr std::size_t kMaxWords = 400;
-// A long word has more characters than this.
-constexpr std::size_t kShortWord = 4;
-// From this many long words on, only long words are drawn, each once.
-constexpr std::size_t kDistinctFrom = 10;
 // The text panel with no margin: rows 10 to 19.
 constexpr int kPanelRow = 10, kPanelLines = 10;
 constexpr int kPanelWidth = 80;
@@ -161,21 +174,9 @@ Game read_the_text(ExerciseState& st) {
          g.placed[static_cast<std::size_t>(g.shown)].line < kPanelLines)
     ++g.shown;
   g.placed.resize(static_cast<std::size_t>(g.shown));
+  g.words.resize(static_cast<std::size_t>(g.shown));
   g.starts = word_finding::line_starts(g.placed);
   return g;
-}
-
-// With ten long words or more, a long word not drawn before; otherwise any word.
-int draw_word(Game& g) {
-  Random& rnd = g.st.ui.rnd;
-  std::vector<int> long_words;
-  for (int i = 1; i <= g.shown; ++i)
-    if (word_at(g, i).size() > kShortWord) long_words.push_back(i);
-  if (long_words.size() < kDistinctFrom) return rnd.pick(g.shown);
-  std::vector<int> left;
-  for (int i : long_words)
-    if (std::find(g.drawn.begin(), g.drawn.end(), i) == g.drawn.end()) left.push_back(i);
-  return left[static_cast<std::size_t>(rnd.pick(static_cast<int>(left.size())) - 1)];
 }
 
 // The word in a red box in the middle of the screen for up to 4 seconds.
@@ -285,7 +286,13 @@ Answer search_the_text(Game& g, int turn, const std::string& word, int failed) {
   show_the_text(g, turn, word, failed);
   con.flush_input();
   const double start = con.now_s();
-  auto elapsed_s = [&] { return static_cast<int>(std::floor(con.now_s() - start)); };
+  // Whole seconds, counted against the same instants the waits below end at,
+  // so that rounding never holds the count back.
+  int whole_s = 0;
+  auto elapsed_s = [&] {
+    while (con.now_s() >= start + (whole_s + 1)) ++whole_s;
+    return whole_s;
+  };
   Highlight h;
   highlight(g, h.word);
   auto move = [&](int scan_code) {
@@ -368,7 +375,7 @@ void show_solution(Game& g, const std::string& chosen) {
 // slow or wrong answer, then the solution.
 void play_turn(Game& g, int turn) {
   Ui& ui = g.st.ui;
-  const int index = draw_word(g);
+  const int index = word_finding::draw_word(g.words, g.drawn, ui.rnd);
   g.drawn.push_back(index);
   const std::string chosen = word_at(g, index);
   const std::string word = word_finding::trimmed(chosen);

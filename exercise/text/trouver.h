@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "exercise/text/word_list.h"
+#include "platform/random.h"
 
 namespace lv::word_finding {
 
 // The paragraphs joined in order, stopping before the first one that would
 // take the text so far, plus one, plus that paragraph past 720 characters.
 std::string whole_text(const std::vector<std::string>& paragraphs);
+
+// The index (from 1) of the word drawn for a turn: with ten long words or
+// more (over 4 characters), a long word whose index no earlier turn drew;
+// otherwise any word.
+int draw_word(const std::vector<std::string>& words, const std::vector<int>& drawn, Random& rnd);
 
 // A final "...", else a final ")," or ").", else one final , . ) ' or ";
 // then a leading ( ' or ".
