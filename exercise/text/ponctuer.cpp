@@ -9,10 +9,8 @@
 #include "common/toolkit.h"
 #include "common/words.h"
 #include "exercise/activities.h"
-#include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
 #include "exercise/text/rebuild.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
 #include "platform/program.h"
 
@@ -25,17 +23,6 @@ constexpr int kMessageRow = 23;
 constexpr std::string_view kErasedMarks = ".,;!?:";
 
 enum class Variant { with_capitals = 1, without_capitals = 2 };
-
-RebuildRules ponctuer_rules() {
-  RebuildRules r;
-  r.editor = RebuildRules::Editor::cursor;
-  // Longer than a line: blanks were deleted.
-  r.too_long_word = 80;
-  r.too_long_message = "Tu as du supprimer trop d'espaces !";
-  r.last_bottom = 19;
-  r.can_erase = true;
-  return r;
-}
 
 void tell_what_comes(Ui& ui) {
   int lines = 2;
@@ -112,49 +99,48 @@ void tell_what_is_missing(Ui& ui, const std::string& text, const std::string& ta
 void ponctuer(ExerciseState& st) {
   Ui& ui = st.ui;
   tell_what_comes(ui);
-  const RebuildRules rules = ponctuer_rules();
-  const int p = choose_paragraph(st);
-  const std::string model = st.paragraphs.at(static_cast<std::size_t>(p - 1));
-  const std::vector<std::string> model_words = split_word_list(model, kRebuildWords);
-  if (!can_be_rebuilt(rules, model, model_words)) too_short_notice(st, 2);
-  const std::size_t max_length = rebuild_limit(model);
-  const std::string target = spaced_model(model);
+  // A word longer than a line means that blanks were deleted.
+  const RebuildRules rules{.editor = RebuildRules::Editor::cursor,
+                           .too_long_word = 80,
+                           .too_long_message = "Tu as du supprimer trop d'espaces !",
+                           .last_bottom = 19,
+                           .can_erase = true};
+  const RebuildModel model = choose_model(st, rules);
   const Variant variant = choose_variant(st);
 
-  show_paragraph(ui, model_words, "Mémorise le texte puis tape"_cp);
-  std::string text = text_to_punctuate(model, variant);
-  if (text == model) nothing_to_restore(ui);
+  show_paragraph(ui, model.words, "Mémorise le texte puis tape"_cp);
+  std::string text = text_to_punctuate(model.text, variant);
+  if (text == model.text) nothing_to_restore(ui);
   key_or_click_wait(ui);
 
   int failures = 0;
   for (;;) {
-    if (edit_until_confirmed(st, rules, text, max_length) == Pass::erased) {
+    if (edit_until_confirmed(st, rules, model, text) == Pass::erased) {
       text_erased(ui);
       return;
     }
-    if (text == target) {
+    if (text == model.target) {
       exact_flash_row23(ui);
       st.mark = failures == 0 ? 10 : 8;
       break;
     }
-    tell_what_is_missing(ui, text, target, "Erreur");
+    tell_what_is_missing(ui, text, model.target, "Erreur");
     ++failures;
     title_frame(ui);
     if (failures == 1) {
-      show_paragraph(ui, model_words, "Relis le texte puis tape");
+      show_paragraph(ui, model.words, "Relis le texte puis tape");
       key_or_click_wait(ui);
       continue;
     }
-    if (last_attempt(st, rules, model_words, ui.pal.light_green, text, max_length) ==
-        Pass::erased) {
+    if (last_attempt(st, rules, model, ui.pal.light_green, text) == Pass::erased) {
       text_erased(ui);
       return;
     }
-    if (text == target) {
+    if (text == model.target) {
       exact_flash_row23(ui);
       st.mark = 5;
     } else {
-      tell_what_is_missing(ui, text, target, "Compare les textes.");
+      tell_what_is_missing(ui, text, model.target, "Compare les textes.");
       st.mark = 3;
     }
     break;

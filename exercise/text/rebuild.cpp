@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/toolkit.h"
+#include "exercise/paragraph_choice.h"
 #include "exercise/text/editors.h"
 #include "exercise/text/punctuation_spacing.h"
 #include "exercise/text/word_list.h"
@@ -117,8 +118,10 @@ void show_pupil_words_below(ExerciseState& st, const std::vector<std::string>& w
   blank_row(ui, kMessageRow);
 }
 
-}  // namespace
-
+// A paragraph the pupil can rebuild: once restored it fits the cells the
+// cursor can reach in both editing areas, the model fits the rows above the
+// last attempt's editor, and none of its words is so long that the pupil's
+// right text would be sent back.
 bool can_be_rebuilt(const RebuildRules& rules, const std::string& model,
                     const std::vector<std::string>& model_words) {
   if (model_words.empty() || has_too_long_word(rules, model_words)) return false;
@@ -138,6 +141,19 @@ std::string spaced_model(const std::string& model) {
   return s;
 }
 
+}  // namespace
+
+RebuildModel choose_model(ExerciseState& st, const RebuildRules& rules) {
+  const int p = choose_paragraph(st);
+  RebuildModel m;
+  m.text = st.paragraphs.at(static_cast<std::size_t>(p - 1));
+  m.words = split_word_list(m.text, kRebuildWords);
+  if (!can_be_rebuilt(rules, m.text, m.words)) too_short_notice(st, 2);
+  m.target = spaced_model(m.text);
+  m.max_length = rebuild_limit(m.text);
+  return m;
+}
+
 void show_paragraph(Ui& ui, const std::vector<std::string>& words, std::string_view prompt) {
   title_frame(ui);
   text_panel(ui, words, kPanelRow, kPanelMargin);
@@ -145,12 +161,12 @@ void show_paragraph(Ui& ui, const std::vector<std::string>& words, std::string_v
   centred_message(ui, kMessageRow, ui.pal.grey, std::string(prompt) + "  " + enter_symbol());
 }
 
-Pass edit_until_confirmed(ExerciseState& st, const RebuildRules& rules, std::string& text,
-                          std::size_t max_length) {
+Pass edit_until_confirmed(ExerciseState& st, const RebuildRules& rules, const RebuildModel& model,
+                          std::string& text) {
   Ui& ui = st.ui;
   for (;;) {
     title_frame(ui);
-    edit(st, rules, text, kFirstTop, kFirstBottom, max_length);
+    edit(st, rules, text, kFirstTop, kFirstBottom, model.max_length);
     take_back_text(ui, text, kFirstTop, kFirstBottom);
     if (erased(rules, text)) return Pass::erased;
     title_frame(ui);
@@ -165,14 +181,13 @@ Pass edit_until_confirmed(ExerciseState& st, const RebuildRules& rules, std::str
   }
 }
 
-Pass last_attempt(ExerciseState& st, const RebuildRules& rules,
-                  const std::vector<std::string>& model_words, int model_colour, std::string& text,
-                  std::size_t max_length) {
+Pass last_attempt(ExerciseState& st, const RebuildRules& rules, const RebuildModel& model,
+                  int model_colour, std::string& text) {
   Ui& ui = st.ui;
-  show_model_above(st, model_words, model_colour);
+  show_model_above(st, model.words, model_colour);
   std::vector<std::string> words;
   for (;;) {
-    edit(st, rules, text, kLastTop, rules.last_bottom, max_length);
+    edit(st, rules, text, kLastTop, rules.last_bottom, model.max_length);
     take_back_text(ui, text, kLastTop, rules.last_bottom);
     if (erased(rules, text)) return Pass::erased;
     ui.con.color(-1, ui.pal.blue);

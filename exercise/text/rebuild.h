@@ -31,19 +31,22 @@ struct RebuildRules {
 // How an editing pass ended: with the pupil's text, or with the whole text erased.
 enum class Pass { edited, erased };
 
-// A paragraph the pupil can rebuild: once restored it fits the cells the
-// cursor can reach in both editing areas, the model fits the rows above the
-// last attempt's editor, and none of its words is so long that the pupil's
-// right text would be sent back.
-bool can_be_rebuilt(const RebuildRules& rules, const std::string& model,
-                    const std::vector<std::string>& model_words);
-// The largest text the pupil may build: the editors' limit, or the paragraph's
-// length when it is longer.
-std::size_t rebuild_limit(const std::string& model);
-// The pupil's text is tidied by punctuation spacing before it is compared, so
-// it is compared with the paragraph as the same spacing leaves it ("3,5" would
-// otherwise never match).
-std::string spaced_model(const std::string& model);
+// The paragraph the pupil rebuilds.
+struct RebuildModel {
+  std::string text;  // as stored, ending with a blank
+  std::vector<std::string> words;
+  // The pupil's text is tidied by punctuation spacing before it is compared,
+  // so it is compared with the paragraph as the same spacing leaves it ("3,5"
+  // would otherwise never match).
+  std::string target;
+  // The largest text the pupil may build: the editors' limit, or the
+  // paragraph's length when it is longer.
+  std::size_t max_length = 0;
+};
+
+// The paragraph choice (when the text has more than one). A paragraph that
+// could not be rebuilt on the screen gets the too-short notice.
+RebuildModel choose_model(ExerciseState& st, const RebuildRules& rules);
 
 // Title frame, the paragraph in the text panel, and `prompt` followed by the
 // Enter symbol on row 23.
@@ -51,14 +54,13 @@ void show_paragraph(Ui& ui, const std::vector<std::string>& words, std::string_v
 
 // Editing passes on rows 9 to 14 until the pupil says the text is right. The
 // text keeps the pupil's changes, tidied by punctuation spacing.
-Pass edit_until_confirmed(ExerciseState& st, const RebuildRules& rules, std::string& text,
-                          std::size_t max_length);
+Pass edit_until_confirmed(ExerciseState& st, const RebuildRules& rules, const RebuildModel& model,
+                          std::string& text);
 
 // The last attempt: the model in `model_colour` from row 5 above a red line,
 // the editor from row 13, then the pupil's words in light red from row 13
 // (kept to rows 13 to 20). No confirmation question.
-Pass last_attempt(ExerciseState& st, const RebuildRules& rules,
-                  const std::vector<std::string>& model_words, int model_colour, std::string& text,
-                  std::size_t max_length);
+Pass last_attempt(ExerciseState& st, const RebuildRules& rules, const RebuildModel& model,
+                  int model_colour, std::string& text);
 
 }  // namespace lv

@@ -6,27 +6,14 @@
 
 #include "common/toolkit.h"
 #include "exercise/activities.h"
-#include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
 #include "exercise/text/rebuild.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
 
 namespace lv {
 namespace {
 
 constexpr int kMessageRow = 23;
-
-RebuildRules separer_rules() {
-  RebuildRules r;
-  r.editor = RebuildRules::Editor::spaces;
-  // A word this long is a sign that blanks are missing.
-  r.too_long_word = 40;
-  r.too_long_message = "Tu n'as pas fait assez d'espaces !";
-  r.last_bottom = 18;
-  r.can_erase = false;
-  return r;
-}
 
 std::string joined(const std::vector<std::string>& words) {
   std::string s;
@@ -56,22 +43,22 @@ void separer(ExerciseState& st) {
   std::string l3 = "Tu devras les remettre.";
   summary_box(ui, lines, l1, l2, l3);
 
-  const RebuildRules rules = separer_rules();
-  const int p = choose_paragraph(st);
-  const std::string model = st.paragraphs.at(static_cast<std::size_t>(p - 1));
-  const std::vector<std::string> model_words = split_word_list(model, kRebuildWords);
-  if (!can_be_rebuilt(rules, model, model_words)) too_short_notice(st, 2);
-  const std::size_t max_length = rebuild_limit(model);
-  const std::string target = spaced_model(model);
+  // A word of 40 characters is a sign that blanks are missing.
+  const RebuildRules rules{.editor = RebuildRules::Editor::spaces,
+                           .too_long_word = 40,
+                           .too_long_message = "Tu n'as pas fait assez d'espaces !",
+                           .last_bottom = 18,
+                           .can_erase = false};
+  const RebuildModel model = choose_model(st, rules);
 
-  show_paragraph(ui, model_words, "Mémorise le texte puis tape"_cp);
+  show_paragraph(ui, model.words, "Mémorise le texte puis tape"_cp);
   key_or_click_wait(ui);
-  std::string text = joined(model_words);
+  std::string text = joined(model.words);
 
   int failures = 0;
   for (;;) {
-    edit_until_confirmed(st, rules, text, max_length);
-    if (text == target) {
+    edit_until_confirmed(st, rules, model, text);
+    if (text == model.target) {
       exact_flash_row23(ui);
       st.mark = failures == 0 ? 10 : 8;
       break;
@@ -79,12 +66,12 @@ void separer(ExerciseState& st) {
     error_flash_row23(ui);
     ++failures;
     if (failures == 1) {
-      show_paragraph(ui, model_words, "Relis le texte puis tape");
+      show_paragraph(ui, model.words, "Relis le texte puis tape");
       key_or_click_wait(ui);
       continue;
     }
-    last_attempt(st, rules, model_words, ui.pal.white, text, max_length);
-    st.mark = judge_last_attempt(ui, text, target);
+    last_attempt(st, rules, model, ui.pal.white, text);
+    st.mark = judge_last_attempt(ui, text, model.target);
     break;
   }
   results_screen(st, st.mark);
