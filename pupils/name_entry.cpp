@@ -5,6 +5,7 @@
 #include "common/toolkit.h"
 #include "common/words.h"
 #include "platform/cp850.h"
+#include "platform/files.h"
 
 namespace lv {
 namespace {
@@ -37,25 +38,12 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
-std::string ascii_upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
-void blank_row23(Ui& ui) {
-  ui.con.color(-1, ui.pal.black);
-  ui.con.locate(23, 1);
-  ui.con.print(std::string(80, ' '));
-}
-
 void incorrect_character_notice(Ui& ui) {
   ui.con.color(-1, ui.pal.black);
   ui.con.beep();
   centred_message(ui, 23, ui.pal.light_red, "Caractère incorrect... Retapez"_cp);
   pause_for(ui, 1.0);
-  blank_row23(ui);
+  blank_row23(ui, -1, ui.pal.black);
   ui.con.color(-1, ui.pal.blue);
 }
 
@@ -78,13 +66,6 @@ void show_result(Ui& ui, int row, int col, std::string_view value) {
   ui.con.print(std::string(kFieldWidth, ' '));
   ui.con.locate(row, col);
   ui.con.print(value);
-}
-
-Key next_key(Console& con) {
-  for (;;) {
-    auto e = con.wait_event(-1);
-    if (e && e->is_key()) return e->key;
-  }
 }
 
 // One field: a typed entry (add) or the field editor on the current text (edit).
@@ -172,7 +153,7 @@ FieldResult name_typed_entry(Ui& ui, int max_length) {
       con.print(std::string(1, static_cast<char>(k.code)) + " ");
       con.locate(row, col + static_cast<int>(typed.size()));
     }
-    const std::string result = ascii_upper(trim(typed));
+    const std::string result = files::ascii_upper(trim(typed));
     if (!result.empty()) {
       con.show_cursor(false);
       return {result, false};
@@ -260,7 +241,7 @@ std::optional<PupilName> name_entry(Ui& ui, NameEntryMode mode, const PupilName&
   // Surname.
   for (;;) {
     con.set_locks(true, con.num_lock());
-    blank_row23(ui);
+    blank_row23(ui, -1, ui.pal.black);
     centred_message(ui, 23, ui.pal.grey, "Tapez le Nom" + std::string(10, ' ') + "[Echap]=Fin");
     show_field(ui, 11, 25, "NOM : ", mode == NameEntryMode::add ? kDotMask : current.surname);
     const FieldResult r = ask_field(ui, mode, current.surname, 11, 31);
@@ -300,7 +281,7 @@ std::optional<PupilName> name_entry(Ui& ui, NameEntryMode mode, const PupilName&
     incorrect_character_notice(ui);
   }
   show_result(ui, 13, 34, result.first_name);
-  blank_row23(ui);
+  blank_row23(ui, -1, ui.pal.black);
   pause_for(ui, 0.5);
   return result;
 }

@@ -33,7 +33,7 @@ constexpr int kLastTextRow = 20;  // the work area ends above the lower bar of r
   const int key = key_or_click_wait(ui);
   ui.con.color(-1, p.black);
   ui.con.cls();
-  start_program(ui.pf, key == keys::kEscape ? "menu" : "gestion");
+  start_program(ui.pf, key == keys::kEscape ? programs::kLauncher : programs::kEditor);
 }
 
 // The list of texts with their paragraph counts; returns the chosen text (1..n)
@@ -147,7 +147,7 @@ void text_choice(PupilProgram& prog) {
     if (chosen == 0) {
       ui.con.color(-1, ui.pal.black);
       ui.con.cls();
-      start_program(ui.pf, "eleve_lv");
+      start_program(ui.pf, programs::kPupils);
     }
     preview_text(ui, texts[chosen - 1], chosen);
     if (confirmed(ui)) break;

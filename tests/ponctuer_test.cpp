@@ -45,7 +45,7 @@ enum Variant { with_capitals = 1, without_capitals = 2 };
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::string& paragraph, Variant v = with_capitals) {
     mouse_reset(con);
-    ui.activity = 12;
+    ui.activity = ActivityId::ponctuer;
     ui.activity_title = "Ponctuer";
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;

@@ -65,7 +65,7 @@ void say_on_row23(Ui& ui, std::string_view message) {
   key_or_click_wait(ui);
   ui.con.color(-1, ui.pal.blue);
   ui.con.cls();
-  start_program(ui.pf, "activ_lv");
+  start_program(ui.pf, programs::kExercise);
 }
 
 // The whole text erased in the editor: the activity ends with the mark 0.

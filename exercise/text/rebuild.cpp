@@ -36,9 +36,9 @@ std::size_t reachable_cells(const RebuildRules& rules, int top, int bottom) {
   return static_cast<std::size_t>((bottom - top) * kLineCols + last_col);
 }
 
-void blank_row(Ui& ui, int row) {
+void blank_row22(Ui& ui) {
   ui.con.color(-1, ui.pal.black);
-  ui.con.locate(row, 1);
+  ui.con.locate(22, 1);
   ui.con.print(std::string(kLineCols, ' '));
 }
 
@@ -56,8 +56,8 @@ void edit(ExerciseState& st, const RebuildRules& rules, std::string& text, int t
 
 // The pupil's text read back from the editing rows.
 void take_back_text(Ui& ui, std::string& text, int top, int bottom) {
-  blank_row(ui, 22);
-  blank_row(ui, kMessageRow);
+  blank_row22(ui);
+  blank_row23(ui, -1, ui.pal.black);
   text = capture_text(ui, top, bottom);
 }
 
@@ -115,7 +115,7 @@ void show_pupil_words_below(ExerciseState& st, const std::vector<std::string>& w
     con.locate(kLastTop + w.line, w.col);
     con.print(w.text);
   }
-  blank_row(ui, kMessageRow);
+  blank_row23(ui, -1, ui.pal.black);
 }
 
 // A paragraph the pupil can rebuild: once restored it fits the cells the

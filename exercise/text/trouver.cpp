@@ -312,7 +312,7 @@ Answer search_the_text(Game& g, int turn, const std::string& word, int failed) {
     const auto ev = con.wait_event(start + e_s + 1);
     if (!ev) continue;
     if (ev->is_click()) {
-      if (!ev->click.left) continue;
+      if (right_button_only(*ev)) continue;
       const int r = ev->click.row, c = ev->click.col;
       if (r >= kPanelRow && r < kPanelRow + kPanelLines) {
         int first_col = c;

@@ -176,12 +176,6 @@ struct Answer {
   bool late = false;
 };
 
-void blank_row23(Ui& ui) {
-  ui.con.color(-1, ui.pal.black);
-  ui.con.locate(23, 1);
-  ui.con.print(std::string(80, ' '));
-}
-
 void clear_work_area(Ui& ui) {
   ui.con.color(ui.pal.white, ui.pal.blue);
   ui.con.view_print(3, 20);
@@ -194,7 +188,7 @@ void wait_or_quit(Ui& ui, double v) {
   ui.con.flush_input();
   const double deadline = ui.con.now_s() + 2 * v;
   auto e = ui.con.wait_event(deadline);
-  while (e && e->is_click() && !e->click.left) e = ui.con.wait_event(deadline);
+  while (e && right_button_only(*e)) e = ui.con.wait_event(deadline);
   if (!e) return;
   if (e->is_click()) {
     pause_for(ui, 0.2);
@@ -215,7 +209,7 @@ void tell_what_comes(ExerciseState& st) {
 // The word in a red box in the middle of the screen for 2, 4 or 6 seconds.
 void flash_the_word(Ui& ui, const std::string& target, int turn, int retry) {
   Console& con = ui.con;
-  blank_row23(ui);
+  blank_row23(ui, -1, ui.pal.black);
   clear_work_area(ui);
   corner_counter(ui, word_search::kTurns, turn);
   const int c = centred_column(target.size());
@@ -312,7 +306,7 @@ Answer choose_in_the_list(Game& g) {
     const auto ev = con.wait_event(start + e_s + 1);
     if (!ev) continue;
     if (ev->is_click()) {
-      if (!ev->click.left) continue;
+      if (right_button_only(*ev)) continue;
       const int r = ev->click.row, c = ev->click.col;
       const int hit = word_search::entry_at(g.layout, r, c);
       if (hit < 0) {
