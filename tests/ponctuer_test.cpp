@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/scripted_backend.h"
 #include "tests/support/classroom.h"
+#include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -43,17 +44,19 @@ std::string repeated(const std::string& word, int n) {
 enum Variant { with_capitals = 1, without_capitals = 2 };
 
 struct Desk : test::ExerciseDesk<Recorder> {
-  explicit Desk(const std::string& paragraph, Variant v = with_capitals) {
+  // The script starts in the editor unless `script_start` is false.
+  explicit Desk(const std::string& paragraph, Variant v = with_capitals, bool script_start = true) {
     mouse_reset(con);
     ui.activity = ActivityId::ponctuer;
     ui.activity_title = "Ponctuer";
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;
+    held = st.paragraphs[0].size();
+    if (!script_start) return;
     sb.key(kEnter);  // the summary box
     if (v == without_capitals) sb.ext(kDown);
     sb.key(kEnter);  // the variant
     sb.key(kEnter);  // "Mémorise le texte"
-    held = st.paragraphs[0].size();
   }
   std::size_t held = 0;  // at least as many characters as the editor holds
 
@@ -132,6 +135,36 @@ TEST(Ponctuer, AttemptsAndMarks) {
   }
 }
 
+TEST(Ponctuer, Screens) {
+  // Each script stops at the wait of its screen.
+  struct Case {
+    const char* golden;
+    std::function<void(Desk&)> script;
+  };
+  const Case cases[] = {
+      {"ponctuer_instructions", [](Desk&) {}},
+      {"ponctuer_variants", [](Desk& d) { d.sb.key(kEnter); }},
+      {"ponctuer_model", [](Desk& d) { d.sb.key(kEnter).key(kEnter); }},
+      {"ponctuer_question",
+       [](Desk& d) {
+         d.sb.key(kEnter).key(kEnter).key(kEnter);
+         d.retype(kRight);
+       }},
+      {"ponctuer_diagnosis",
+       [](Desk& d) {
+         d.sb.key(kEnter).key(kEnter).key(kEnter);
+         d.retype(kNoComma);
+         d.sb.key(kEnter);  // "oui"
+       }},
+  };
+  for (const Case& c : cases) {
+    Desk d(kModel, with_capitals, false);
+    c.script(d);
+    EXPECT_FALSE(d.play()) << c.golden;
+    test::expect_golden_screen(d.con.screen(), c.golden);
+  }
+}
+
 TEST(Ponctuer, WhatTheTextLacks) {
   const std::string model = "Le chat dort. Il rêve de Paris. ";
   struct Case {
@@ -175,6 +208,7 @@ TEST(Ponctuer, TheTextToPunctuate) {
   EXPECT_FALSE(one.play());  // the script ends in the editor
   EXPECT_EQ(one.row(9).find("Le chat dort  il rêve de souris de lait "), 0u);
   EXPECT_TRUE(one.row(22).find("faire tes modifications") != std::string::npos);
+  test::expect_golden_screen(one.con.screen(), "ponctuer_editor");
   // Variant 2: in small letters too; apostrophes, quotes, brackets and hyphens stay.
   Desk two("Ô Jean-Paul, l'« été » (dit-il) ? ", without_capitals);
   EXPECT_FALSE(two.play());
@@ -248,6 +282,7 @@ TEST(Ponctuer, LastAttemptUnderTheModel) {
   EXPECT_EQ(d.row(13).find("Le chat dort : il rêve de souris de lait."), 0u);
   EXPECT_EQ(d.bg_at(19, 1), p.grey);  // the editor's rows 13 to 19
   EXPECT_EQ(d.bg_at(20, 1), p.blue);
+  test::expect_golden_screen(d.con.screen(), "ponctuer_last_attempt");
 
   // The pupil's words under the model in light red, and no question.
   Desk e(kModel);
@@ -260,6 +295,7 @@ TEST(Ponctuer, LastAttemptUnderTheModel) {
   EXPECT_EQ(e.fg_at(13, 1), p.light_red);
   EXPECT_EQ(e.bg_at(13, 1), p.blue);
   EXPECT_LT(e.sb.last("Est-ce correct ?"), e.sb.first(kRule));
+  test::expect_golden_screen(e.con.screen(), "ponctuer_last_attempt_judged");
 }
 
 TEST(Ponctuer, ThePupilsLastWordsStayAboveTheLowerBar) {
@@ -315,11 +351,11 @@ TEST(PonctuerThroughTheDriver, TheMarkIsRecorded) {
   for (std::size_t i = 0; i < 50; ++i) rig.sb.ext(kDelete);
   rig.sb.type(kRight).key(kEnter).key(kEnter);  // the editor, "oui"
   rig.sb.key(' ');                              // the "Exact" flash
-  rig.sb.key(kEnter).key(kEnter);               // the recording's wait and prompt
-  test::run_programs(rig, "activ_lv");
+  test::run_programs(rig, "activ_lv");          // it ends in the recording's prompt
   const PupilRecord p = test::first_pupil(rig);
   EXPECT_EQ(mark_cell(p, 1, 11), "08");
   EXPECT_EQ(p.counter, 1);
+  test::expect_golden_screen(rig, "ponctuer_results");
 }
 
 TEST(PonctuerThroughTheDriver, NothingToRestoreRecordsNothing) {

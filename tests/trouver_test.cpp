@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/scripted_backend.h"
 #include "tests/support/classroom.h"
+#include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -40,7 +41,7 @@ std::string repeated(const std::string& word, int n) {
 const std::string kSouris = "chat " + repeated("souris", 12);
 
 struct Desk : test::ExerciseDesk<Recorder> {
-  explicit Desk(const std::vector<std::string>& paragraphs) {
+  explicit Desk(const std::vector<std::string>& paragraphs, bool past_the_instructions = true) {
     mouse_reset(con);
     ui.activity = ActivityId::trouver;
     ui.activity_title = "Trouver";
@@ -48,9 +49,10 @@ struct Desk : test::ExerciseDesk<Recorder> {
     st.paragraph_count = static_cast<int>(paragraphs.size());
     // A search runs on by itself: once the script is used up, stop at the next wait.
     sb.run_limit_s = 0.5;
-    sb.key(kEnter);  // the summary box
+    if (past_the_instructions) sb.key(kEnter);  // the summary box
   }
-  explicit Desk(const std::string& paragraph) : Desk(std::vector<std::string>{paragraph}) {}
+  explicit Desk(const std::string& paragraph, bool past_the_instructions = true)
+      : Desk(std::vector<std::string>{paragraph}, past_the_instructions) {}
 
   // Seeds the random source so that the first turn draws word `index`.
   void draw_first(int index) {
@@ -175,6 +177,7 @@ TEST(Trouver, VerdictsOnRow23) {
   EXPECT_TRUE(slow.sb.showed("Relis le mot"));
   EXPECT_EQ(slow.row(5).find(" souris "), 36u);
   EXPECT_EQ(slow.bg_at(5, 37), slow.ui.pal.green);
+  test::expect_golden_screen(slow.con.screen(), "trouver_second_search");
 
   Desk lost(kSouris);
   flash(lost.sb);
@@ -187,6 +190,7 @@ TEST(Trouver, VerdictsOnRow23) {
   EXPECT_EQ(lost.fg_at(10, 6), lost.ui.pal.white);
   EXPECT_EQ(lost.bg_at(10, 6), lost.ui.pal.red);
   EXPECT_EQ(lost.bg_at(10, 13), lost.ui.pal.grey);
+  test::expect_golden_screen(lost.con.screen(), "trouver_solution");
 }
 
 TEST(Trouver, TheSearchScreen) {
@@ -202,6 +206,7 @@ TEST(Trouver, TheSearchScreen) {
   EXPECT_TRUE(d.row(23).find("↑ ↓ ← → puis ◄─┘") != std::string::npos);
   EXPECT_EQ(d.con.char_at(4, 77), '0');
   EXPECT_EQ(d.bg_at(4, 77), p.red);
+  test::expect_golden_screen(d.con.screen(), "trouver_search");
 
   // The highlight leaves out a final comma or full stop.
   Desk e("Le chat, le chien. ");
@@ -213,6 +218,23 @@ TEST(Trouver, TheSearchScreen) {
   EXPECT_EQ(e.bg_at(10, 7), p.green);
   EXPECT_EQ(e.bg_at(10, 8), p.grey);  // the comma
   EXPECT_EQ(e.bg_at(10, 1), p.grey);  // the word it left
+}
+
+TEST(Trouver, Screens) {
+  Desk instructions(kSouris, false);
+  EXPECT_FALSE(instructions.play());
+  test::expect_golden_screen(instructions.con.screen(), "trouver_instructions");
+
+  Desk word(kSouris);
+  word.sb.run_limit_s = 1;  // past the pause before the word, within its 4 seconds
+  EXPECT_FALSE(word.play());
+  test::expect_golden_screen(word.con.screen(), "trouver_word");
+
+  Desk slow(kSouris);
+  flash(slow.sb);
+  slow.sb.run_limit_s = 31;  // the search's 30 seconds, then "Trop lent !"
+  EXPECT_FALSE(slow.play());
+  test::expect_golden_screen(slow.con.screen(), "trouver_too_slow");
 }
 
 TEST(Trouver, WhatCountsAsTheWord) {
@@ -400,12 +422,12 @@ TEST(TrouverThroughTheDriver, TheMarkIsRecorded) {
     find_souris(rig.sb, 2);
   }
   flash(rig.sb);
-  find_souris(rig.sb, 22);         // 1 point
-  rig.sb.key(kEnter).key(kEnter);  // the recording's wait and prompt
-  test::run_programs(rig, "activ_lv");
+  find_souris(rig.sb, 22);              // 1 point
+  test::run_programs(rig, "activ_lv");  // it ends in the recording's prompt
   const PupilRecord p = test::first_pupil(rig);
   EXPECT_EQ(mark_cell(p, 1, 9), "09");
   EXPECT_EQ(p.counter, 1);
+  test::expect_golden_screen(rig, "trouver_results");
 }
 
 }  // namespace
