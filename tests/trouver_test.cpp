@@ -283,6 +283,19 @@ TEST(Trouver, WhatCountsAsTheWord) {
   EXPECT_FALSE(d.sb.showed("Erreur"));
 }
 
+TEST(Trouver, TheLegendActsAsItsKeys) {
+  Desk d(kSouris);
+  flash(d.sb);
+  d.sb.click(23, 30);  // beside the legend: a beep
+  d.sb.click(23, 39);  // the right arrow: onto "souris"
+  d.sb.click(23, 47);  // Enter
+  d.sb.key(' ');       // the verdict's wait
+  EXPECT_FALSE(d.play());
+  EXPECT_EQ(d.con.beeps, 1);
+  EXPECT_TRUE(d.sb.showed("Exact"));
+  EXPECT_FALSE(d.sb.showed("Erreur"));
+}
+
 TEST(Trouver, Draws) {
   // Ten long words or more: five different indices, every word of 5 characters or more.
   std::vector<std::string> text = {"le",     "un",     "chat",   "de",    "maison",
