@@ -12,13 +12,13 @@ ActivityEntry activity_entry(ActivityId id) {
   static constexpr std::array<ActivityEntry, kActivityCount> table = {
       lire,      // 1  Lire
       recopier,  // 2  Recopier
-      nullptr,   // 3  Ecrire: retyping erased words
+      ecrire,    // 3  Ecrire
       separer,   // 4  Séparer
       nullptr,   // 5  Recoller: putting mixed letters back together
       deviner,   // 6  Deviner
-      nullptr,   // 7  Compter: counting a word in a list
+      compter,   // 7  Compter
       chercher,  // 8  Chercher
-      nullptr,   // 9  Repérer: spotting a word as the words pass
+      reperer,   // 9  Repérer
       trouver,   // 10 Trouver
       nullptr,   // 11 Reconstituer: rebuilding an erased text
       ponctuer,  // 12 Ponctuer

@@ -110,11 +110,12 @@ void show_pupil_words_below(ExerciseState& st, const std::vector<std::string>& w
     con.locate(r, 1);
     con.print(std::string(kLineCols, ' '));
   }
-  for (const PlacedWord& w : layout_words(words, st.line_width)) {
-    if (kLastTop + w.line > kPupilWordsLastRow) break;
-    con.locate(kLastTop + w.line, w.col);
-    con.print(w.text);
-  }
+  // An unusual split may need more lines than that; below lie the lower bar
+  // and the message row.
+  std::vector<std::string> shown = words;
+  shown.resize(words_within_rows(words, kPupilWordsLastRow - kLastTop + 1, st.line_width));
+  con.locate(kLastTop, 1);
+  line_layout(ui, shown, st.line_width);
   blank_row23(ui, -1, ui.pal.black);
 }
 
