@@ -216,25 +216,12 @@ void unhighlight(Game& g, int index) {
   print_word(g, index, g.st.ui.pal.black, g.st.ui.pal.grey, false);
 }
 
-// At the second try the word stays in view above the text.
-void keep_the_word_in_view(Game& g, const std::string& word) {
-  Ui& ui = g.st.ui;
-  if (g.st.colour_flag == 1) {
-    ui.con.color(ui.pal.white, ui.pal.green);
-  } else {
-    ui.con.color(ui.pal.black, ui.pal.grey);
-  }
-  const std::string shown = " " + word + " ";
-  ui.con.locate(5, centred_column(shown.size()));
-  ui.con.print(shown);
-}
-
 void show_the_text(Game& g, int turn, const std::string& word, int failed) {
   Ui& ui = g.st.ui;
   title_frame(ui);
   corner_counter(ui, kTurns, turn);
   text_panel(ui, g.words, kPanelRow, 0);
-  if (failed > 0) keep_the_word_in_view(g, word);
+  if (failed > 0) word_in_view(ui, 5, word);
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kMessageRow, ui.pal.grey, four_arrow_legend());
   shadow_box(ui, 3, 75, 2, 2, ui.pal.red);
