@@ -130,9 +130,9 @@ constexpr int kMessageRow = 23;
 
 struct Game {
   ExerciseState& st;
-  std::vector<std::string> words;  // the whole text's words
-  std::vector<PlacedWord> placed;  // where the text panel shows them
-  int shown = 0;                   // words 1 to `shown` are on the panel
+  std::vector<std::string> words;  // the words of the whole text that the panel shows
+  std::vector<PlacedWord> placed;  // where it shows them
+  int shown = 0;                   // their count
   std::vector<int> starts;         // the line-start table
   std::vector<int> drawn;          // the index drawn in each turn so far
   int mark = 0;
