@@ -14,13 +14,13 @@ ActivityEntry activity_entry(ActivityId id) {
       recopier,  // 2  Recopier
       nullptr,   // 3  Ecrire: retyping erased words
       separer,   // 4  Séparer
-      nullptr,   // 5  Recoller: putting mixed letters back together
+      recoller,  // 5  Recoller
       deviner,   // 6  Deviner
       nullptr,   // 7  Compter: counting a word in a list
       chercher,  // 8  Chercher
       nullptr,   // 9  Repérer: spotting a word as the words pass
       nullptr,   // 10 Trouver: finding a word in the text
-      nullptr,   // 11 Reconstituer: rebuilding an erased text
+      reconstituer,  // 11 Reconstituer
       nullptr,   // 12 Ponctuer: punctuating the text
   };
   const int n = static_cast<int>(id);

@@ -12,6 +12,8 @@ void recopier(ExerciseState& st);  // copying the text
 void separer(ExerciseState& st);   // putting the spaces back
 void deviner(ExerciseState& st);   // guessing a word letter by letter
 void chercher(ExerciseState& st);  // finding a flashed word in a list
+void recoller(ExerciseState& st);  // putting mixed letters back together
+void reconstituer(ExerciseState& st);  // rebuilding an erased text
 
 // The entry of an activity, or nullptr for one not built yet: choosing it
 // returns to the menu at once and records nothing.
