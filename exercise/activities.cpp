@@ -18,7 +18,7 @@ ActivityEntry activity_entry(ActivityId id) {
       deviner,   // 6  Deviner
       nullptr,   // 7  Compter: counting a word in a list
       chercher,  // 8  Chercher
-      nullptr,   // 9  Repérer: spotting a word as the words pass
+      reperer,   // 9  Repérer
       nullptr,   // 10 Trouver: finding a word in the text
       reconstituer,  // 11 Reconstituer
       nullptr,   // 12 Ponctuer: punctuating the text

@@ -12,6 +12,7 @@ void recopier(ExerciseState& st);  // copying the text
 void separer(ExerciseState& st);   // putting the spaces back
 void deviner(ExerciseState& st);   // guessing a word letter by letter
 void chercher(ExerciseState& st);  // finding a flashed word in a list
+void reperer(ExerciseState& st);   // spotting a word as the words pass
 void recoller(ExerciseState& st);  // putting mixed letters back together
 void reconstituer(ExerciseState& st);  // rebuilding an erased text
 

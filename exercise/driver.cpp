@@ -135,8 +135,10 @@ void heading(ExerciseState& st) {
   centred_message(
       ui, 5, ui.pal.light_green,
       pupil_named(st) ? ui.first_name + " " + st.surname + " - " + st.class_name : st.class_name);
+  // A long title is cut to the row, never wrapped onto the menu below.
+  const std::string number_part = " - texte " + basic_number_bare(st.text_number);
   centred_message(ui, 6, ui.pal.yellow,
-                  st.text_title + " - texte " + basic_number_bare(st.text_number));
+                  st.text_title.substr(0, kCols - number_part.size()) + number_part);
 }
 
 std::string repeated(const std::string& s, int n) {

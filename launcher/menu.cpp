@@ -42,6 +42,14 @@ bool is_class_name(const std::string& name) {
          files::is_dos_name(name + ".LVE");
 }
 
+// The name of a class created here: 1 to 8 letters A-Z or digits, as the screen
+// says. Classes already on disk keep the wider plain-DOS-name rule above.
+bool is_new_class_name(const std::string& name) {
+  return is_class_name(name) && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
 // The classes that have a roster or a text file in classes/, whatever the case
 // of their names.
 std::vector<std::string> list_classes(Platform& pf) {
@@ -157,7 +165,7 @@ void create_class(Launcher& l) {
   // of the name, where ending the entry would make a class of its first word.
   const std::string name =
       typed_entry(ui, p.yellow, p.red, static_cast<int>(kClassNameMax), 32, 126);
-  if (!is_class_name(name)) {
+  if (!is_new_class_name(name)) {
     l.notice = "Nom de classe incorrect : " + name;
     return;
   }

@@ -31,13 +31,6 @@ bool starts_acceptably(std::string_view s) {
   return !s.empty() && code_of(s[0]) >= 63 && code_of(s[0]) <= 138;
 }
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 void incorrect_character_notice(Ui& ui) {
   ui.con.color(-1, ui.pal.black);
   ui.con.beep();
@@ -101,7 +94,7 @@ std::optional<std::string> normalise_surname(std::string_view typed) {
 
 std::optional<std::string> normalise_first_name(std::string_view typed) {
   if (!starts_acceptably(typed)) return std::nullopt;
-  std::string out = ascii_lower(typed);
+  std::string out = to_lower(typed);  // the code page's case pairs: "JOSÉ" is "José"
   const char initial = fold_french_letter(out[0], false);
   if (code_of(initial) > 122) return std::nullopt;
   out[0] = static_cast<char>(initial - 32);

@@ -266,6 +266,14 @@ void reset_class(PupilProgram& pp) {
   restart(pp);
 }
 
+// Export and import are not built yet: the teacher is told so, then the menu.
+void export_not_available(Ui& ui) {
+  ui.con.color(-1, ui.pal.black);
+  centred_message(ui, 23, ui.pal.yellow,
+                  "L'exportation et l'importation ne sont pas encore disponibles."_cp);
+  key_or_click_wait(ui);
+}
+
 }  // namespace
 
 void add_pupil_screen(PupilProgram& pp) {
@@ -306,7 +314,8 @@ void pupil_utilities(PupilProgram& pp) {
         reset_class(pp);
         break;
       default:
-        break;  // export and import: not available yet, back to the menu
+        export_not_available(ui);
+        break;
     }
   }
 }

@@ -19,7 +19,6 @@ namespace lv {
 namespace word_search {
 namespace {
 
-constexpr std::size_t kMaxWords = 400;
 constexpr std::size_t kTooLong = 21;
 constexpr std::size_t kShort = 3;
 constexpr int kDistinctFrom = 10;  // from this many candidates the five picks differ
@@ -27,26 +26,10 @@ constexpr int kLongEnough = 10;    // short words avoided beyond this many longe
 constexpr int kMaxDraws = 1000;    // a pick never loops: see pick_one
 constexpr int kListTop = 7;
 
-bool lone_punctuation(const std::string& w) {
-  return w == ":" || w == ";" || w == "?" || w == "!";
-}
-
 }  // namespace
 
 std::vector<std::string> candidate_list(const std::vector<std::string>& paragraphs) {
-  std::vector<std::string> out;
-  for (const std::string& p : paragraphs) {
-    auto words = split_words(p);
-    if (words.size() > kMaxWords) words.resize(kMaxWords);
-    for (std::string& w : words) {
-      strip_punctuation(w);
-      // An empty word (two blanks in a row, a lone "...") would flash nothing.
-      if (w.empty() || lone_punctuation(w) || w.size() >= kTooLong) continue;
-      out.push_back(w);
-      if (out.size() == static_cast<std::size_t>(kMaxCandidates)) return out;
-    }
-  }
-  return out;
+  return stripped_candidates(paragraphs, kTooLong, static_cast<std::size_t>(kMaxCandidates));
 }
 
 namespace {
