@@ -28,13 +28,13 @@ using Recorder = test::ScreenRecorder;
 using Script = std::function<void(ScriptedBackend&)>;
 
 struct Desk : test::ExerciseDesk<Recorder> {
-  explicit Desk(const std::vector<std::string>& paragraphs) {
+  explicit Desk(const std::vector<std::string>& paragraphs, bool past_instructions = true) {
     mouse_reset(con);
     ui.activity = ActivityId::recoller;
     ui.activity_title = "Recoller";
     for (const std::string& p : paragraphs) st.paragraphs.push_back(cp850::from_utf8(p));
     st.paragraph_count = static_cast<int>(paragraphs.size());
-    sb.key(13);  // the summary box
+    if (past_instructions) sb.key(13);  // the summary box
   }
   // Plays until the activity returns (true) or the script runs out (false).
   bool play() {
@@ -117,10 +117,29 @@ std::vector<Letter> scattered_letters(const Desk& d) {
   return out;
 }
 
+TEST(Recoller, TheScreensOfARun) {
+  struct Case {
+    const char* name;
+    Script script;
+  };
+  const Case cases[] = {
+      {"instructions", [](auto&) {}},
+      {"question", [](auto& s) { s.key(13); }},
+      {"explanation", [](auto& s) { s.key(13).type("alphx").key(13); }},
+      {"list", [](auto& s) { s.key(13).click(23, 57); }},
+  };
+  for (const Case& c : cases) {
+    Desk d({"alpha bravo charlie delta echoes foxtrot golfeur "}, false);
+    c.script(d.sb);
+    d.sb.run_limit_s = 0.5;  // the script ends in the screen's wait, whatever its length
+    EXPECT_FALSE(d.play()) << c.name;
+    test::expect_golden_screen(d.con.screen(), std::string("recoller_") + c.name);
+  }
+}
+
 TEST(Recoller, LettersAreScatteredApart) {
   Desk d(kFiveTurns);
   EXPECT_FALSE(d.play());
-  test::expect_golden_screen(d.con.screen(), "recoller_question");
   EXPECT_EQ(d.cut(18, 38, 6), "......");
   EXPECT_EQ(d.cut(23, 39, 19), "[*] = liste entière");
 
@@ -182,7 +201,6 @@ TEST(Recoller, TheListOfWords) {
   Desk l({"alpha bravo charlie delta echoes foxtrot golfeur "});
   l.sb.click(23, 57);
   EXPECT_FALSE(l.play());
-  test::expect_golden_screen(l.con.screen(), "recoller_list");
   const std::string first_column[] = {"alpha", "bravo", "charlie", "delta", "echoes"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(l.cut(16 + i, 30, static_cast<int>(first_column[i].size())), first_column[i]);

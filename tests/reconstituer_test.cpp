@@ -27,13 +27,13 @@ using Recorder = test::ScreenRecorder;
 using Script = std::function<void(ScriptedBackend&)>;
 
 struct Desk : test::ExerciseDesk<Recorder> {
-  explicit Desk(const std::string& paragraph) {
+  explicit Desk(const std::string& paragraph, bool past_instructions = true) {
     mouse_reset(con);
     ui.activity = ActivityId::reconstituer;
     ui.activity_title = "Reconstituer";
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;
-    sb.key(13);  // the summary box
+    if (past_instructions) sb.key(13);  // the summary box
   }
   // Plays until the activity returns (true) or the script runs out (false).
   bool play() {
@@ -140,16 +140,50 @@ TEST(ReconstituerPreparation, StartRowAndMark) {
   }
 }
 
-TEST(Reconstituer, OneWordUncoversEveryPlaceAndRefusalsCostNothing) {
-  Desk d(kChats);
-  EXPECT_FALSE(d.play());
-  test::expect_golden_screen(d.con.screen(), "reconstituer_memorise");
+TEST(Reconstituer, TheScreensOfARun) {
+  struct Case {
+    const char* name;
+    Script script;
+  };
+  const Case cases[] = {
+      {"instructions", [](auto&) {}},
+      {"memorise", [](auto& s) { s.key(13); }},
+      {"question",
+       [](auto& s) {
+         s.key(13).key(13);
+         word(s, "chat");
+       }},
+      // After the "Erreur" flash the whole paragraph comes back for a moment.
+      {"wrong_word",
+       [](auto& s) {
+         s.key(13).key(13);
+         word(s, "chat");
+         word(s, "chats");
+         s.key(13);
+       }},
+      {"end",
+       [](auto& s) {
+         s.key(13).key(13);
+         word(s, "chat");
+         word(s, "chien");
+         type_the_rest_of_chats(s);
+       }},
+  };
+  for (const Case& c : cases) {
+    Desk d(kChats, false);
+    c.script(d.sb);
+    d.sb.run_limit_s = 0.5;  // the script ends in the screen's wait, whatever its length
+    // The activity returns at the end, on its results screen.
+    EXPECT_EQ(d.play(), std::string_view(c.name) == "end") << c.name;
+    test::expect_golden_screen(d.con.screen(), std::string("reconstituer_") + c.name);
+  }
+}
 
+TEST(Reconstituer, OneWordUncoversEveryPlaceAndRefusalsCostNothing) {
   Desk q(kChats);
   q.sb.key(13);
   word(q.sb, "chat");
   EXPECT_FALSE(q.play());
-  test::expect_golden_screen(q.con.screen(), "reconstituer_question");
   EXPECT_EQ(q.cut(11, 10, 57), "Le█chat█____█le█_____,█____█le█chat█_____█____█le█chat█du");
   EXPECT_EQ(q.cut(21, 77, 2), " 6");  // 9 to uncover, less the three
 
