@@ -184,7 +184,7 @@ TEST(Reconstituer, OneWordUncoversEveryPlaceAndRefusalsCostNothing) {
   q.sb.key(13);
   word(q.sb, "chat");
   EXPECT_FALSE(q.play());
-  EXPECT_EQ(q.cut(11, 10, 57), "Le█chat█____█le█_____,█____█le█chat█_____█____█le█chat█du");
+  EXPECT_EQ(q.cut(11, 10, 57), "Le chat ____ le _____, ____ le chat _____ ____ le chat du");
   EXPECT_EQ(q.cut(21, 77, 2), " 6");  // 9 to uncover, less the three
 
   Desk r(kChats);
