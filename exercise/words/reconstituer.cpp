@@ -24,10 +24,10 @@ namespace erased_text {
 
 // Codes the typed entry accepts.
 constexpr int kLowestCode = 33, kHighestCode = 155;
+constexpr int kPanelMargin = 10;
 
 namespace {
 
-constexpr int kPanelMargin = 10;
 constexpr int kPanelWidth = 80 - 2 * kPanelMargin;
 constexpr int kEntryBoxRow = 17;
 constexpr std::size_t kCharsPerRow = 60;
@@ -188,11 +188,11 @@ namespace {
 
 using erased_text::kHighestCode;
 using erased_text::kLowestCode;
+using erased_text::kPanelMargin;
 using erased_text::Prepared;
 using erased_text::Token;
 
 constexpr std::size_t kMaxWords = 400;
-constexpr int kPanelMargin = 10;
 constexpr int kFewestErased = 4;
 constexpr int kBoxRow = 17, kFieldRow = 18, kMessageRow = 23;
 const std::string kHelpAnswer = "*";
