@@ -70,6 +70,7 @@ void help(ScriptedBackend& s) {
 // Three candidates, all "ballon": five turns. Twenty of them: ten turns.
 const std::vector<std::string> kFiveTurns = {repeated("ballon", 3)};
 const std::vector<std::string> kTenTurns = {repeated("ballon", 20)};
+const std::vector<std::string> kAccented = {repeated("élèves", 3)};
 
 TEST(RecollerCandidates, LengthsCleaningOrderAndKeys) {
   struct Case {
@@ -246,6 +247,12 @@ TEST(Recoller, Marks) {
          turns(s, 4);
        },
        10},
+      {"an accented letter typed plain is not offered", kAccented,
+       [&](auto& s) {
+         answer(s, "eleves");
+         for (int i = 0; i < 5; ++i) answer(s, "Élèves");
+       },
+       8},
       {"ten at the first attempt: 20 halved", kTenTurns, [&](auto& s) { turns(s, 10); }, 10},
       {"nine at the first attempt: 18 halved", kTenTurns,
        [&](auto& s) {
