@@ -82,6 +82,17 @@ TEST(ClassText, ReadsAUtf8FileAsItsCp850Text) {
             err::kInputPastEnd);
 }
 
+TEST(ClassText, TheExerciseMenuShowsAUtf8FilesTitle) {
+  test::Rig rig;
+  rig.write("classes/CM1.TXT",
+            "\xEF\xBB\xBF"
+            "1\r\nLe chat de L\xC3\xA9"
+            "a\r\n1\r\nLe chat dort.\r\n");
+  rig.write("point_lv.dat", "0,1,1,0,0,2,1,\"CM1.LVE\"\r\n");
+  test::run_programs(rig, "activ_lv");
+  EXPECT_NE(rig.screen().find("Le chat de Léa - texte 1"), std::string::npos) << rig.screen();
+}
+
 TEST(ClassText, DamagedFilesAreRunError62) {
   for (const char* bytes : {"", "x\r\n", "1\r\n", "1\r\nT\r\n", "1\r\nT\r\n2\r\nonly one\r\n",
                             "11\r\n", "-1\r\n", "1\r\nT\r\n6\r\n", "1\r\nT\r\n0\r\n",
