@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/basic_input.h"
+#include "common/roster.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -15,13 +16,6 @@ namespace {
 constexpr std::size_t kHandOffLimit = 4096;
 constexpr std::size_t kIdentityNamesSize = 30;
 constexpr std::size_t kIdentityLimit = 64;
-
-bool is_roster_file_name(std::string_view name) {
-  if (!files::is_dos_name(name) || name.size() < 4) return false;
-  const std::string_view ext = name.substr(name.size() - 4);
-  return ext[0] == '.' && (ext[1] == 'L' || ext[1] == 'l') && (ext[2] == 'V' || ext[2] == 'v') &&
-         (ext[3] == 'E' || ext[3] == 'e');
-}
 
 }  // namespace
 

@@ -31,13 +31,7 @@ int red_choice(Ui& ui, int row, int col, const std::vector<std::string>& items) 
 [[noreturn]] void restart(PupilProgram& pp) {
   pp.ui.con.color(-1, pp.ui.pal.black);
   pp.ui.con.cls();
-  start_program(pp.ui.pf, "eleve_lv");
-}
-
-void blank_row23(Ui& ui) {
-  ui.con.color(ui.pal.grey, ui.pal.black);
-  ui.con.locate(23, 1);
-  ui.con.print(std::string(80, ' '));
+  start_program(pp.ui.pf, programs::kPupils);
 }
 
 std::string plural(int n, const std::string& word) {
@@ -45,13 +39,6 @@ std::string plural(int n, const std::string& word) {
 }
 
 // --- Password check ---
-
-Key next_key(Console& con) {
-  for (;;) {
-    auto e = con.wait_event(-1);
-    if (e && e->is_key()) return e->key;
-  }
-}
 
 bool password_check(PupilProgram& pp) {
   Ui& ui = pp.ui;
@@ -136,7 +123,7 @@ void draw_add_heading(PupilProgram& pp, int n) {
     const auto name = name_entry(ui, NameEntryMode::add, {}, n == 0);
     if (!name) {
       ui.con.cls();
-      start_program(ui.pf, "menu");
+      start_program(ui.pf, programs::kLauncher);
     }
     if (is_duplicate(ui, *name, pupils)) continue;
     if (!add_pupil(ui.pf, pp.roster_name, name->surname, name->first_name)) class_full_notice(pp);
@@ -212,7 +199,7 @@ void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(
 bool confirm_deletion(PupilProgram& pp, const Pupil& p) {
   Ui& ui = pp.ui;
   Console& con = ui.con;
-  blank_row23(ui);
+  blank_row23(ui, ui.pal.grey, ui.pal.black);
   const std::string name = p.surname + " " + p.first_name;
   const auto length = static_cast<double>((name + " -" + basic_number(p.counter) + "exo. ").size());
   const int col = 41 - static_cast<int>(std::nearbyint((length + 28) / 2));
@@ -279,6 +266,14 @@ void reset_class(PupilProgram& pp) {
   restart(pp);
 }
 
+// Export and import are not built yet: the teacher is told so, then the menu.
+void export_not_available(Ui& ui) {
+  ui.con.color(-1, ui.pal.black);
+  centred_message(ui, 23, ui.pal.yellow,
+                  "L'exportation et l'importation ne sont pas encore disponibles."_cp);
+  key_or_click_wait(ui);
+}
+
 }  // namespace
 
 void add_pupil_screen(PupilProgram& pp) {
@@ -319,7 +314,8 @@ void pupil_utilities(PupilProgram& pp) {
         reset_class(pp);
         break;
       default:
-        break;  // export and import: not available yet, back to the menu
+        export_not_available(ui);
+        break;
     }
   }
 }

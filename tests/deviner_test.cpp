@@ -25,7 +25,7 @@ using Recorder = test::ScreenRecorder;
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(std::string paragraph) {
     mouse_reset(con);
-    ui.activity = 6;
+    ui.activity = ActivityId::deviner;
     ui.activity_title = "Deviner";
     st.paragraphs = {cp850::from_utf8(paragraph), "un deux trois quatre cinq six sept huit "};
     st.paragraph_count = 2;
@@ -164,7 +164,7 @@ TEST(Deviner, HelpShowsTheUnchangedParagraph) {
   d.sb.key('a').click(23, 50);
   EXPECT_FALSE(d.play());
   EXPECT_TRUE(contains(d.row(6), "Aide"));
-  EXPECT_TRUE(contains(d.row(10), "Le█chat,█l'oiseau█et█l'âne█dorment.█abcd")) << d.row(10);
+  EXPECT_TRUE(contains(d.row(10), "Le chat, l'oiseau et l'âne dorment. abcd")) << d.row(10);
   EXPECT_TRUE(contains(d.row(23), "◄─┘"));
 }
 

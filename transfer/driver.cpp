@@ -3,7 +3,7 @@
 namespace lv {
 
 void copie_lv_main(Platform& pf) {
-  start_program(pf, "menu");
+  start_program(pf, programs::kLauncher);
 }
 
 }  // namespace lv
