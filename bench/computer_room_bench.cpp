@@ -47,17 +47,21 @@ struct Recording {
 
 // One recording, step by step as record_mark makes it (lock, sweep, read, the
 // pupil's cell and counter, the whole file written beside the old one and
-// renamed over it), so that the wait for the lock can be timed on its own.
+// renamed over it, the lock let go, the directory flushed), so that the wait
+// for the lock can be timed on its own.
 bool record_timed(const fs::path& roster, int pupil, int n, Recording& r, Clock::time_point start) {
-  const lv::files::Lock lock(roster);
-  r.wait_ms = ms_since(start);
-  lv::files::sweep_temporaries(roster);
-  lv::Roster now = lv::decode_roster(lv::files::read_file(roster));
-  lv::PupilRecord& p = now.records[std::size_t(pupil - 1)];
-  if (p.surname != surname_of(pupil)) return false;
-  ++p.counter;
-  lv::set_mark(p, n % 10 + 1, n % 11 + 1, n % 11);
-  lv::files::write_file_atomic(roster, lv::encode_roster(now));
+  {
+    const lv::files::Lock lock(roster);
+    r.wait_ms = ms_since(start);
+    lv::files::sweep_temporaries(roster);
+    lv::Roster now = lv::decode_roster(lv::files::read_file(roster));
+    lv::PupilRecord& p = now.records[std::size_t(pupil - 1)];
+    if (p.surname != surname_of(pupil)) return false;
+    ++p.counter;
+    lv::set_mark(p, n % 10 + 1, n % 11 + 1, n % 11);
+    lv::files::replace_file(roster, lv::encode_roster(now));
+  }
+  lv::files::sync_directory(roster.parent_path());
   return true;
 }
 
