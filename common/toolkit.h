@@ -39,6 +39,9 @@ void title_frame(Ui& ui, std::string_view title);
 void text_panel(Ui& ui, const std::vector<std::string>& words, int row, int margin);
 // Shows a - b + 1 at the right end of row 21.
 void corner_counter(Ui& ui, int a, int b);
+// The word between two blanks centred on the row, white on green (black on grey
+// when the colour flag is not 1): a second try keeps the word in view so.
+void word_in_view(Ui& ui, int row, std::string_view word);
 // Blanks row 23 in the colours given (-1 keeps the current one), which stay set;
 // the cursor is left after the blanks.
 void blank_row23(Ui& ui, int fg, int bg);
