@@ -272,14 +272,8 @@ Answer search_the_text(Game& g, int turn, const std::string& word, int failed) {
   Console& con = ui.con;
   show_the_text(g, turn, word, failed);
   con.flush_input();
-  const double start = con.now_s();
-  // Whole seconds, counted against the same instants the waits below end at,
-  // so that rounding never holds the count back.
-  int whole_s = 0;
-  auto elapsed_s = [&] {
-    while (con.now_s() >= start + (whole_s + 1)) ++whole_s;
-    return whole_s;
-  };
+  SecondCounter seconds = start_counting(con);
+  auto elapsed_s = [&] { return elapsed_whole_seconds(con, seconds); };
   Highlight h;
   highlight(g, h.word);
   auto move = [&](int scan_code) {
@@ -296,7 +290,7 @@ Answer search_the_text(Game& g, int turn, const std::string& word, int failed) {
     const int e_s = std::min(elapsed_s(), kTooSlow_s);
     show_seconds(ui, e_s);
     if (e_s >= kTooSlow_s) return Answer{word_at(g, h.word), elapsed_s()};
-    const auto ev = con.wait_event(start + e_s + 1);
+    const auto ev = con.wait_event(next_second_s(seconds));
     if (!ev) continue;
     if (ev->is_click()) {
       if (right_button_only(*ev)) continue;

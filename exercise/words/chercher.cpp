@@ -259,8 +259,8 @@ Answer choose_in_the_list(Game& g) {
   Console& con = ui.con;
   draw_the_list(g);
   con.flush_input();
-  const double start = con.now_s();
-  auto elapsed_s = [&] { return static_cast<int>(std::floor(con.now_s() - start)); };
+  SecondCounter seconds = start_counting(con);
+  auto elapsed_s = [&] { return elapsed_whole_seconds(con, seconds); };
   auto answer = [&](int entry) { return Answer{entry, elapsed_s() > kLateAfter_s}; };
   int selected = 1;
   auto move_to = [&](int s) {
@@ -273,7 +273,7 @@ Answer choose_in_the_list(Game& g) {
     show_seconds(ui, e_s);
     if (e_s >= kForcedAt_s) return Answer{selected, true};
     con.color(ui.pal.black, ui.pal.grey);
-    const auto ev = con.wait_event(start + e_s + 1);
+    const auto ev = con.wait_event(next_second_s(seconds));
     if (!ev) continue;
     if (ev->is_click()) {
       if (right_button_only(*ev)) continue;
