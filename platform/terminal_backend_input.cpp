@@ -52,7 +52,18 @@ void TerminalBackend::Impl::take_input(int rc, wint_t ch) {
     const char* name = keyname(in.code);
     if (name != nullptr) in.name = name;
   }
-  const DecodedInput d = decode_input(in, utf8);
+  bool unicode = utf8;
+  if (!utf8 && !in.function_key) {
+    if (in.code < 0x80) {
+      pending_utf8.clear();
+    } else {
+      const auto c = gather_utf8(pending_utf8, static_cast<uint8_t>(in.code));
+      if (!c) return;
+      in.code = static_cast<int>(*c);
+      unicode = true;
+    }
+  }
+  const DecodedInput d = decode_input(in, unicode);
   switch (d.kind) {
     case DecodedInput::Kind::nothing:
       break;
@@ -91,7 +102,18 @@ bool TerminalBackend::Impl::read_input(double deadline_s) {
     }
     wtimeout(stdscr, timeout_ms);
     wint_t ch = 0;
-    const int rc = wget_wch(stdscr, &ch);
+    int rc = ERR;
+    if (utf8) {
+      rc = wget_wch(stdscr, &ch);
+    } else {
+      // wget_wch in such a locale would wait without end on the second byte of
+      // a UTF-8 character, swallowing the keys after it: bytes are read here.
+      const int b = wgetch(stdscr);
+      if (b != ERR) {
+        rc = b >= KEY_MIN ? KEY_CODE_YES : OK;
+        ch = static_cast<wint_t>(b);
+      }
+    }
     if (rc != ERR) {
       take_input(rc, ch);
       return true;
