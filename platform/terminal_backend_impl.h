@@ -49,7 +49,8 @@ struct TerminalBackend::Impl {
   bool signals_taken = false;  // previous_actions hold what to put back
 
   bool utf8 = false;
-  std::string pending_utf8;  // bytes of a character not yet complete (no UTF-8 locale)
+  bool ascii_locale = false;  // LANG=C: input is read as bytes, UTF-8 gathered here
+  std::string pending_utf8;   // bytes of a character not yet complete
   ColourMode colours = ColourMode::none;
   bool plain_blocks = false;  // blocks shown as coloured blanks (no UTF-8, colours)
   std::array<wchar_t, 256> glyphs{};

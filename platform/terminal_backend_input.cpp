@@ -53,7 +53,7 @@ void TerminalBackend::Impl::take_input(int rc, wint_t ch) {
     if (name != nullptr) in.name = name;
   }
   bool unicode = utf8;
-  if (!utf8 && !in.function_key) {
+  if (ascii_locale && !in.function_key) {
     if (in.code < 0x80) {
       pending_utf8.clear();
     } else {
@@ -103,11 +103,11 @@ bool TerminalBackend::Impl::read_input(double deadline_s) {
     wtimeout(stdscr, timeout_ms);
     wint_t ch = 0;
     int rc = ERR;
-    if (utf8) {
+    if (!ascii_locale) {
       rc = wget_wch(stdscr, &ch);
     } else {
-      // wget_wch in such a locale would wait without end on the second byte of
-      // a UTF-8 character, swallowing the keys after it: bytes are read here.
+      // wget_wch in the C locale waits without end after the first byte of a
+      // UTF-8 character, swallowing the keys after it: bytes are read here.
       const int b = wgetch(stdscr);
       if (b != ERR) {
         rc = b >= KEY_MIN ? KEY_CODE_YES : OK;

@@ -41,7 +41,7 @@ struct DecodedInput {
 // only ASCII is taken.
 DecodedInput decode_input(const CursesInput& in, bool utf8);
 
-// Without a UTF-8 locale curses hands over bytes, while the terminal at the
+// In the C locale the backend reads bytes, while the terminal at the
 // other end (a login from a UTF-8 desktop) still sends UTF-8: the bytes of one
 // character are gathered in `pending`. Gives the character once its last byte
 // is in; a byte that neither starts nor continues a character is dropped.
