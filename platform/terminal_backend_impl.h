@@ -96,6 +96,8 @@ struct TerminalBackend::Impl {
   // Reads one input until the deadline; false when the deadline passed.
   bool read_input(double deadline_s);
   void take_input(int rc, wint_t ch);
+  int read_one(wint_t& ch);
+  void take_escape();
   void take_mouse();
   void check_hangup();
 

@@ -130,6 +130,11 @@ const std::vector<KeypadSequence>& keypad_sequences() {
   return sequences;
 }
 
+std::optional<Key> alt_key(char32_t c) {
+  if (c < 32 || c == 127) return std::nullopt;
+  return Key{0, true};
+}
+
 std::optional<char32_t> gather_utf8(std::string& pending, uint8_t byte) {
   const auto length_of = [](uint8_t lead) -> std::size_t {
     if ((lead & 0xE0) == 0xC0) return 2;

@@ -41,6 +41,12 @@ struct DecodedInput {
 // only ASCII is taken.
 DecodedInput decode_input(const CursesInput& in, bool utf8);
 
+// The key that Alt held with character `c` gives, when a terminal sends it as
+// Escape and `c` together: an extended key that no routine names (as on the
+// PC), so that Alt+O never reads as Escape then "O". Nothing for characters
+// that do not come with Alt this way.
+std::optional<Key> alt_key(char32_t c);
+
 // In the C locale the backend reads bytes, while the terminal at the
 // other end (a login from a UTF-8 desktop) still sends UTF-8: the bytes of one
 // character are gathered in `pending`. Gives the character once its last byte
