@@ -32,7 +32,9 @@ bool starts_acceptably(std::string_view s) {
 }
 
 void incorrect_character_notice(Ui& ui) {
-  ui.con.color(-1, ui.pal.black);
+  // The prompt under it is longer: blanked first, so that none of it is left
+  // on either side of the notice.
+  blank_row23(ui, -1, ui.pal.black);
   ui.con.beep();
   centred_message(ui, 23, ui.pal.light_red, "Caractère incorrect... Retapez"_cp);
   pause_for(ui, 1.0);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/cp850.h"
 #include "tests/support/rig.h"
 
@@ -92,6 +96,35 @@ TEST(NameEntry, ADigitFirstShowsTheNoticeAndTheEntryStartsAgain) {
   EXPECT_EQ(rig.text_at(11, 25, 21), "NOM : ...............") << "asked again from the start";
   EXPECT_EQ(rig.con.beeps, 1);
   EXPECT_DOUBLE_EQ(rig.con.now_s(), 2.0) << "the notice stays two seconds";
+}
+
+// A backend that keeps row 23 of every screen shown, to see a notice that a
+// pause shows and takes away.
+struct Row23Kept : ScriptedBackend {
+  std::vector<std::string> rows;
+  void present(const Screen& s) override {
+    ScriptedBackend::present(s);
+    rows.push_back(screen_row_utf8(s, 23));
+  }
+};
+
+// The notice stands alone on row 23, in the surname and in the first-name
+// part: nothing of the prompt under it is left around it.
+TEST(NameEntry, TheIncorrectCharacterNoticeReplacesThePrompt) {
+  const std::string notice = "Caractère incorrect... Retapez";
+  const std::string alone = std::string(25, ' ') + notice + std::string(25, ' ');
+  for (const char* typed : {"2pac\r", "DUPONT\r2pac\r"}) {
+    Row23Kept shown;
+    Console con{shown};
+    test::TempDir dir;
+    Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
+    Random rnd{4242};
+    Ui ui{pf, con, rnd};
+    shown.type(typed);
+    EXPECT_THROW(name_entry(ui, NameEntryMode::add, {}, false), ScriptExhausted);
+    EXPECT_TRUE(std::ranges::find(shown.rows, alone) != shown.rows.end())
+        << "the notice was never shown alone on row 23 after " << testing::PrintToString(typed);
+  }
 }
 
 TEST(NameEntry, EscapeAtTheSurnameOfAnEmptyClassReturnsToTheCaller) {
