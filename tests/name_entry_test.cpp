@@ -167,5 +167,20 @@ TEST(NameEntry, DuplicateCheckComparesTheExactPair) {
   EXPECT_GT(rig.find_on_row(23, "Le nom et le prénom existent déjà."), 0);
 }
 
+// A rename ends in the red box with the first-name prompt still on row 23: the
+// message then stands alone there, on black, as after an addition.
+TEST(NameEntry, TheDuplicateMessageAfterAnEditStandsAloneOnBlack) {
+  Rig rig;
+  const std::vector<Pupil> pupils = {{1, "MARTIN", "Paul", 0}, {2, "DUPONT", "Paul", 3}};
+  rig.con.color(-1, rig.ui.pal.red);  // the box's background, as the rename flow leaves it
+  rig.sb.key(13).key(13);
+  const auto name = name_entry(rig.ui, NameEntryMode::edit, {"MARTIN", "Paul"}, false);
+  ASSERT_TRUE(name);
+  EXPECT_THROW(is_duplicate(rig.ui, *name, pupils), ScriptExhausted);
+  const std::string message = "Le nom et le prénom existent déjà.";
+  EXPECT_EQ(rig.row(23), std::string(23, ' ') + message + std::string(23, ' '));
+  EXPECT_EQ(rig.bg_at(23, 30), rig.ui.pal.black);
+}
+
 }  // namespace
 }  // namespace lv
