@@ -94,28 +94,41 @@ void check_record(const Roster& r, int record) {
             std::to_string(r.count));
 }
 
+// The directory of the roster is flushed once the lock is let go: the new
+// roster is whole and in place already, and the next computer need not wait
+// for the flush. The change is reported done only after it.
+void flush_classes(const std::filesystem::path& path) {
+  files::sync_directory(path.parent_path());
+}
+
 // Reads the roster under the lock, applies `change` and replaces the file when
 // the change returns true. A damaged file is never written.
 bool change_locked(Platform& pf, std::string_view roster_name,
                    const std::function<bool(Roster&)>& change) {
   const auto path = roster_path(pf, roster_name);
-  files::Lock lock(path);
-  // A deletion of a text that a crash interrupted moves its marks first.
-  finish_text_move_locked(path);
-  files::sweep_temporaries(path);
-  Roster r = read_current(path);
-  if (!change(r)) return false;
-  if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
-  files::write_file_atomic(path, encode_roster(r));
+  {
+    files::Lock lock(path);
+    // A deletion of a text that a crash interrupted moves its marks first.
+    finish_text_move_locked(path);
+    files::sweep_temporaries(path);
+    Roster r = read_current(path);
+    if (!change(r)) return false;
+    if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
+    files::replace_file(path, encode_roster(r));
+  }
+  flush_classes(path);
   return true;
 }
 
 void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r) {
   if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
   const auto path = roster_path(pf, roster_name);
-  files::Lock lock(path);
-  files::sweep_temporaries(path);
-  files::write_file_atomic(path, encode_roster(r));
+  {
+    files::Lock lock(path);
+    files::sweep_temporaries(path);
+    files::replace_file(path, encode_roster(r));
+  }
+  flush_classes(path);
 }
 
 }  // namespace

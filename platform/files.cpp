@@ -67,10 +67,6 @@ int sys_setlk(int fd, struct flock* fl) {
   return planned_failure(Op::lock) ? -1 : ::fcntl(fd, F_SETLK, fl);
 }
 
-}  // namespace
-
-namespace {
-
 // Letters, digits and the punctuation DOS accepts in a file name. Bytes above
 // 127 are refused: they would make names that are not UTF-8 on this system.
 bool is_dos_name_char(char c) {
@@ -190,8 +186,8 @@ std::string read_file(const fs::path& path, std::size_t limit) {
   return out;
 }
 
-void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
-                       std::optional<gid_t> group) {
+void replace_file(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                  std::optional<gid_t> group) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const std::string prefix = temporary_prefix(path);
   struct stat old {};
@@ -235,12 +231,21 @@ void write_file_atomic(const fs::path& path, std::string_view bytes, std::option
     if ((e != EACCES && e != EBUSY) || attempt >= 5) abandon(e, "cannot replace");
     pause_briefly(20 << attempt);
   }
+}
+
+void sync_directory(const fs::path& dir) {
   const int dfd = sys_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) fail(errno, "cannot open directory", dir);
   const int synced = sys_fsync(dfd);
   const int e = errno;
   sys_close(dfd);
   if (synced != 0 && e != EINVAL) fail(e, "cannot flush directory", dir);
+}
+
+void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                       std::optional<gid_t> group) {
+  replace_file(path, bytes, mode, group);
+  sync_directory(path.has_parent_path() ? path.parent_path() : fs::path("."));
 }
 
 void sweep_temporaries(const fs::path& path) {

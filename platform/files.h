@@ -46,6 +46,16 @@ void write_file_atomic(const fs::path& path, std::string_view bytes,
                        std::optional<mode_t> mode = std::nullopt,
                        std::optional<gid_t> group = std::nullopt);
 
+// write_file_atomic in two steps, for a writer that holds a lock: replace_file
+// does all but the flush of the directory, which sync_directory does once the
+// lock is let go, so that the next computer does not wait for it. The file is
+// whole and in place when replace_file returns, and survives a power cut once
+// sync_directory has returned.
+void replace_file(const fs::path& path, std::string_view bytes,
+                  std::optional<mode_t> mode = std::nullopt,
+                  std::optional<gid_t> group = std::nullopt);
+void sync_directory(const fs::path& dir);
+
 // Removes temporary files left by an interrupted write_file_atomic of `path`.
 void sweep_temporaries(const fs::path& path);
 
