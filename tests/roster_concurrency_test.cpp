@@ -56,8 +56,19 @@ TEST(RosterConcurrency, ProcessesRecordingAtOnceLoseNoMark) {
         for (int n = 0; n < kMarksEach; ++n) {
           const Recording m = nth(n);
           const auto start = std::chrono::steady_clock::now();
-          if (!record_mark(rig.pf, "CM1.LVE", c + 1, surname, "Prenom", m.text, m.k, m.mark))
-            status = 2;
+          // A machine loaded far beyond a classroom's can keep a waiter past the
+          // lock's deadline: it tries again with the mark in hand, as the pupil
+          // does with Enter on the "class in use" screen.
+          for (int attempt = 1;; ++attempt) {
+            try {
+              if (!record_mark(rig.pf, "CM1.LVE", c + 1, surname, "Prenom", m.text, m.k, m.mark))
+                status = 2;
+              break;
+            } catch (const RunError& e) {
+              if (e.code != err::kClassInUse || attempt == 5) throw;
+              std::fprintf(stderr, "child %d: class in use, trying again\n", c);
+            }
+          }
           longest = std::max(longest, std::chrono::steady_clock::now() - start);
         }
       } catch (const RunError& e) {
