@@ -101,13 +101,13 @@ TEST(Launcher, KeepsTheCarriedValueAndTheClassOfTheHandOffFile) {
   EXPECT_EQ(room.handoff(), (HandOff{-2000000, 1, 1, 0, 0, 1, 1, "CM1.LVE"}));
 }
 
-TEST(Launcher, TransferEntrySaysItIsNotAvailable) {
+TEST(Launcher, TransferEntryStartsTheTransferProgramForTheClass) {
   Room room;
   item(room.rig.sb, 5);
-  room.run();
-  EXPECT_NE(room.rig.row(22).find("Le transfert par disquette n'est pas encore disponible."),
-            std::string::npos)
-      << room.rig.row(22);
+  const Started started = room.run();
+  EXPECT_EQ(started, (Started{"menu", "copie_lv"}));
+  EXPECT_NE(room.rig.row(2).find("TRANSFERT"), std::string::npos) << room.rig.screen();
+  EXPECT_EQ(room.handoff()->roster_name, "CE2.LVE");
 }
 
 TEST(Launcher, CreatesAClass) {
