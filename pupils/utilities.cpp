@@ -14,6 +14,7 @@
 #include "common/words.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
+#include "pupils/export_import.h"
 #include "pupils/name_entry.h"
 #include "pupils/pupil_list.h"
 #include "pupils/upgrade.h"
@@ -319,7 +320,8 @@ void pupil_utilities(PupilProgram& pp) {
         reset_class(pp);
         break;
       default:
-        break;  // export and import: not available yet, back to the menu
+        export_and_import(pp);
+        restart(pp);
     }
   }
 }
