@@ -20,6 +20,7 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 #include "platform/drive.h"
+#include "platform/errors.h"
 #include "pupils/export_file.h"
 #include "pupils/pupil_list.h"
 
@@ -87,13 +88,18 @@ void writing_pupil(Ui& ui, const Name& n) {
   pause_for(ui, 0.7);
 }
 
-// A yes/no question on row 23 from `col`, asked until O or N.
+// A yes/no question on row 23 from `col`: 'O', 'N' or Escape.
+int ask_at(Ui& ui, int col, const std::string& question) {
+  ui.con.color(ui.pal.white, ui.pal.black);
+  ui.con.locate(23, col);
+  ui.con.print(question);
+  return yes_no_prompt(ui);
+}
+
+// The same, asked until the answer is O or N.
 bool yes_at(Ui& ui, int col, const std::string& question) {
   for (;;) {
-    ui.con.color(ui.pal.white, ui.pal.black);
-    ui.con.locate(23, col);
-    ui.con.print(question);
-    const int answer = yes_no_prompt(ui);
+    const int answer = ask_at(ui, col, question);
     if (answer == 'O' || answer == 'N') return answer == 'O';
   }
 }
@@ -317,7 +323,13 @@ void write_selection(ExportRun& x) {
     std::string base;
     if (d.find(name)) {
       std::string old = d.read(name, kExportReadLimit);
-      if (read_export_file(old).state == ExportFile::State::valid) base = std::move(old);
+      const ExportFile now = read_export_file(old);
+      if (now.state == ExportFile::State::valid) base = std::move(old);
+      // Appending after the pupils counted at the start: the file must still hold them.
+      if (x.append && static_cast<int>(now.pupils.size()) != x.existing)
+        throw RunError(err::kDiskMedia, "the export file changed on " + ui.pf.drive_a.string());
+    } else if (x.append) {
+      throw RunError(err::kDiskMedia, "the export file is gone from " + ui.pf.drive_a.string());
     }
     d.write_atomic(
         name, write_export_file(base, x.pp.class_name, x.existing + s, x.existing, x.selection));
@@ -459,7 +471,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
       ui.con.beep();
       centred_message(ui, 22, ui.pal.grey,
                       shown(name_of(p)) + " est déjà inscrit dans la classe "_cp + f.class_name);
-      if (yes_at(ui, 17, "On le remplace par le nouveau  ")) {
+      if (ask_at(ui, 17, "On le remplace par le nouveau  ") == 'O') {
         if (!store_imported(ui.pf, pp.roster_name, p)) class_full_notice(ui);
         ui.con.color(ui.pal.white, ui.pal.black);
         blank_row(ui, 24);
@@ -475,7 +487,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
     blank_row(ui, 22);
     writing_pupil(ui, name_of(p));
     blank_row(ui, 23);
-    if (!yes_at(ui, 19, "Importer un autre élève  "_cp)) return;
+    if (ask_at(ui, 19, "Importer un autre élève  "_cp) != 'O') return;
     blank_row(ui, 23);
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tests/support/drive_faults.h"
+#include "tests/support/mounts.h"
 #include "tests/support/rig.h"
 
 namespace lv {

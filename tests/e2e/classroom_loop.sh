@@ -25,19 +25,6 @@ pad() { printf "%-${2}s" "$1"; }
 printf '1\r\nLe chat\r\n1\r\nLe chat dort.\r\n' >"$E2E_WORK/classes/CM1.TXT"
 printf '42,1,1,0,0,2,1,"CM1.LVE"\r\n' >"$E2E_WORK/point_lv.dat"
 
-# A move key, then a wait until the screen shows the move: the lists empty the
-# keyboard buffer before each wait, so a key sent with it would be lost.
-move() {
-  local before end
-  before=$(e2e_tmux capture-pane -p -e)
-  e2e_keys "$1"
-  end=$(($(e2e_ms) + 3000))
-  while [ "$(e2e_tmux capture-pane -p -e)" = "$before" ]; do
-    (($(e2e_ms) < end)) || e2e_fail "key $1 changed nothing"
-    sleep 0.02
-  done
-}
-
 e2e_start "$E2E_WORK" "$BIN_DIR/menu"
 
 # The launcher, on the class of the hand-off file.
@@ -61,10 +48,10 @@ e2e_keys Enter
 e2e_wait_screen "un conseil"
 e2e_keys Enter
 e2e_wait_screen "ACTIVITES de LIVRALO"
-move Down
+e2e_move Down
 e2e_keys Enter
 e2e_wait_screen "Majuscules non obligatoires"
-move Down
+e2e_move Down
 e2e_keys Enter
 e2e_wait_screen ".. .... ....."
 e2e_text "Le chat dort."
@@ -97,7 +84,7 @@ e2e_wait_row 6 "[  2] MARTIN Lea"
 # Escape to the launcher, and "Fin".
 e2e_keys Escape
 e2e_wait_screen "Lecture : travail des élèves"
-move Up
+e2e_move Up
 e2e_keys Enter
 e2e_wait_screen "EXIT=0"
 echo "ok"

@@ -86,6 +86,20 @@ e2e_ms() { echo $(($(date +%s%N) / 1000000)); }
 e2e_click() { e2e_tmux send-keys -l $'\e[<0;'"$2;$1"$'M\e[<0;'"$2;$1"'m'; }
 
 e2e_keys() { e2e_tmux send-keys "$@"; }
+
+# e2e_move KEY: a move key, then a wait until the screen shows the move. The
+# lists empty the keyboard buffer before each wait, so a key sent along with
+# the one before would be lost.
+e2e_move() {
+  local before end
+  before=$(e2e_tmux capture-pane -p -e)
+  e2e_keys "$1"
+  end=$(($(e2e_ms) + 3000))
+  while [ "$(e2e_tmux capture-pane -p -e)" = "$before" ]; do
+    (($(e2e_ms) < end)) || e2e_fail "key $1 changed nothing"
+    sleep 0.02
+  done
+}
 e2e_text() { e2e_tmux send-keys -l "$1"; }
 
 e2e_fail() {

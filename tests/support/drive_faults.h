@@ -2,7 +2,6 @@
 // the faults of a real stick (full, write-protected, pulled out) at a chosen call.
 #pragma once
 #include <cerrno>
-#include <functional>
 #include <string>
 
 #include "platform/drive.h"
@@ -22,15 +21,5 @@ drive::Calls drive_removed_after(int opens);
 struct MountedDrive {
   drive::ScopedCalls seam{mounted_calls()};
 };
-
-}  // namespace lv::test
-
-namespace lv::test {
-
-// The exit status of a child process run with a mount namespace of its own
-// (so that it can mount file systems the host never sees): `body`'s result,
-// kNoMounts when mounts are not allowed here.
-inline constexpr int kNoMounts = 77;
-int in_own_mount_namespace(const std::function<int()>& body);
 
 }  // namespace lv::test
