@@ -56,10 +56,10 @@ int main() {
     return 1;
   }
   lv::Console con(*backend);
-  con.mouse_present = backend->mouse_available();
+  con.mouse().present = backend->mouse_available();
   draw_probe(con);
   con.locate(14, 1);
-  con.print(con.mouse_present ? "mouse yes" : "mouse no");
+  con.print(con.mouse().present ? "mouse yes" : "mouse no");
   int count = 0;
   for (;;) {
     auto e = con.wait_event(-1);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/basic_input.h"
+#include "common/roster.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -13,13 +14,6 @@ namespace {
 
 // The file is one short line; anything larger is not a hand-off file.
 constexpr std::size_t kHandOffLimit = 4096;
-
-bool is_roster_file_name(std::string_view name) {
-  if (!files::is_dos_name(name) || name.size() < 4) return false;
-  const std::string_view ext = name.substr(name.size() - 4);
-  return ext[0] == '.' && (ext[1] == 'L' || ext[1] == 'l') && (ext[2] == 'V' || ext[2] == 'v') &&
-         (ext[3] == 'E' || ext[3] == 'e');
-}
 
 }  // namespace
 

@@ -16,26 +16,27 @@ constexpr int16_t kLeftBit = 1, kRightBit = 2;
 
 // What the driver does for one function; the registers come back changed.
 void driver_function(Console& con, MouseRegs& regs) {
+  MouseState& m = con.mouse();
   switch (regs.ax) {
     case kReset:
       con.discard_clicks();
-      con.pointer_shown = false;
+      m.pointer_shown = false;
       regs.ax = kDriverAnswers;
       regs.bx = kButtonCount;
       break;
     case kShow:
-      con.pointer_shown = true;
+      m.pointer_shown = true;
       break;
     case kHide:
-      con.pointer_shown = false;
+      m.pointer_shown = false;
       break;
     case kPosition: {
-      const Click& c = con.last_click;
+      const Click& c = m.last_click;
       int16_t buttons = 0;
-      if (con.press_unreported) {
+      if (m.press_unreported) {
         if (c.left) buttons = static_cast<int16_t>(buttons | kLeftBit);
         if (c.right) buttons = static_cast<int16_t>(buttons | kRightBit);
-        con.press_unreported = false;
+        m.press_unreported = false;
       }
       regs.bx = buttons;
       regs.cx = static_cast<int16_t>((c.col - 1) * kPixelsPerCell);
@@ -60,16 +61,17 @@ int cell_of(int16_t pixels) {
 }  // namespace
 
 void mouse_driver_call(Console& con, MouseRegs& regs) {
-  if (!con.mouse_probed && !con.backend().mouse_available()) {
-    con.mouse_present = false;
-    con.mouse_probed = true;
+  MouseState& m = con.mouse();
+  if (!m.probed && !con.backend().mouse_available()) {
+    m.present = false;
+    m.probed = true;
   }
-  if (con.mouse_probed && !con.mouse_present) return;
-  const bool first_call = !con.mouse_probed;
+  if (m.probed && !m.present) return;
+  const bool first_call = !m.probed;
   driver_function(con, regs);
   if (first_call) {
-    con.mouse_present = regs.ax != 0;
-    con.mouse_probed = true;
+    m.present = regs.ax != 0;
+    m.probed = true;
   }
 }
 

@@ -207,7 +207,7 @@ void results_table(Ui& ui, std::string_view roster_name, int record) {
   const int key = key_or_click_wait(ui);
   if (pupils && key == keys::kEscape) {
     ui.con.cls();
-    start_program(ui.pf, "eleve_lv");
+    start_program(ui.pf, programs::kPupils);
   }
 }
 

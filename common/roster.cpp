@@ -50,13 +50,6 @@ int count_of(std::string_view bytes) {
   return basic_val(record_at(bytes, kCountRecord, kRecordSize).substr(0, kNameWidth));
 }
 
-bool is_roster_file_name(std::string_view name) {
-  if (!files::is_dos_name(name) || name.size() < 4) return false;
-  std::string ext(name.substr(name.size() - 4));
-  for (char& c : ext) c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-  return ext == ".LVE";
-}
-
 // The file's bytes, or nothing when there is no such file.
 std::optional<std::string> read_if_present(const std::filesystem::path& path) {
   try {
@@ -210,6 +203,11 @@ Roster upgrade_previous_layout(std::string_view old_bytes) {
                  std::string(kBlockSize - kOldBlockSize, ' ');
   }
   return r;
+}
+
+bool is_roster_file_name(std::string_view name) {
+  if (!files::is_dos_name(name) || name.size() < 4) return false;
+  return files::ascii_upper(name.substr(name.size() - 4)) == ".LVE";
 }
 
 std::filesystem::path roster_path(Platform& pf, std::string_view roster_name) {

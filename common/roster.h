@@ -70,10 +70,9 @@ Roster decode_roster(std::string_view bytes);
 // current; an empty file gives an empty class. Damaged input: RunError 62.
 Roster upgrade_previous_layout(std::string_view old_bytes);
 bool fits_previous_layout(std::string_view bytes);
-// A blank pupil record: names blank, counter 0, marks blank.
-inline PupilRecord blank_pupil() {
-  return PupilRecord{};
-}
+
+// A roster's file name: a plain DOS name ending in ".LVE", in any case.
+bool is_roster_file_name(std::string_view name);
 
 // Operations on classes/<roster_name> of the data directory.
 std::filesystem::path roster_path(Platform& pf, std::string_view roster_name);

@@ -39,7 +39,11 @@ void title_frame(Ui& ui, std::string_view title);
 void text_panel(Ui& ui, const std::vector<std::string>& words, int row, int margin);
 // Shows a - b + 1 at the right end of row 21.
 void corner_counter(Ui& ui, int a, int b);
-// Blanks the message row (keeping the background in activities 5 and 9).
+// Blanks row 23 in the colours given (-1 keeps the current one), which stay set;
+// the cursor is left after the blanks.
+void blank_row23(Ui& ui, int fg, int bg);
+// Blanks the message row on black (keeping the colours set by Recoller and
+// Repérer), the cursor back at its start.
 void clear_row23(Ui& ui);
 void digits_warning(Ui& ui);   // "Des chiffres !"
 void letters_warning(Ui& ui);  // "Des lettres !"
@@ -59,6 +63,12 @@ void pause(Ui& ui, double& v);
 void pause_for(Ui& ui, double v);
 // Up to 2v seconds; a key (consumed) or a click (after a pause of 0.2) ends it.
 void timed_wait(Ui& ui, double v);
+// The next key, clicks passed over; the buffer is not emptied first.
+Key next_key(Console& con);
+// Only the left button clicks: a press of the right button alone is no input.
+bool right_button_only(const Event& e);
+// The next key or left-button click; the buffer is not emptied first.
+Event next_event(Console& con);
 // Empties the buffer and waits for a key; the mouse is not looked at.
 Key key_wait(Ui& ui);
 // Empties the buffer and waits for a key or a click (13 after a pause of 0.5).
@@ -79,7 +89,7 @@ void quit_prompt(Ui& ui, int restore_colour);
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
                 bool box, int legend_row, int legend_col);
 // One-line entry at the cursor of at most max_len characters with codes lo..hi.
-// Returns the text trimmed and in capitals; "*" at once in activities 3, 5 and 11.
+// Returns the text trimmed and in capitals; "*" at once in Ecrire, Recoller and Reconstituer.
 std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi);
 // Shows elapsed whole seconds in a small red box until Enter, space, a click or
 // the limit; returns them.

@@ -18,14 +18,6 @@ namespace {
 constexpr int kMessageRow = 23;
 constexpr uint16_t kYes = 'O', kNo = 'N', kStar = '*';
 
-// The next key or left-button click; a press of the right button alone is no input.
-Event next_event(Console& con) {
-  for (;;) {
-    auto e = con.wait_event(-1);
-    if (e && !(e->is_click() && !e->click.left)) return *e;
-  }
-}
-
 bool is_plain(const Key& k, uint16_t code) {
   return !k.extended && k.code == code;
 }
@@ -133,15 +125,18 @@ uint16_t legend_key_of_click(Ui& ui, const Click& c, int legend_row, int legend_
 
 // --- Typed entry ---
 
+// Ecrire, Recoller and Reconstituer take "*" as the pupil's call for help.
 bool star_allowed(const Ui& ui) {
-  return ui.activity == 3 || ui.activity == 5 || ui.activity == 11;
+  return ui.activity == ActivityId::ecrire || ui.activity == ActivityId::recoller ||
+         ui.activity == ActivityId::reconstituer;
 }
 
-// A click on row 23 over the drawn "*" legend of activities 3, 5 and 11.
+// A click on row 23 over the drawn "*" legend of those activities.
 bool click_gives_star(const Ui& ui, const Click& c) {
   if (c.row != kMessageRow) return false;
-  if (ui.activity == 5) return c.col >= 39 && c.col <= 57;
-  if (ui.activity == 3 || ui.activity == 11) return c.col >= 51 && c.col <= 60;
+  if (ui.activity == ActivityId::recoller) return c.col >= 39 && c.col <= 57;
+  if (ui.activity == ActivityId::ecrire || ui.activity == ActivityId::reconstituer)
+    return c.col >= 51 && c.col <= 60;
   return false;
 }
 
@@ -229,7 +224,8 @@ void begin_entry(Ui& ui, const EntryField& f) {
   con.color(f.fg, f.bg);
   con.locate(f.row, f.col);
   con.show_cursor(true);
-  if (f.lo == 'A' || ui.activity == 11) {
+  // Letter fields, and every field of Reconstituer, start blanked.
+  if (f.lo == 'A' || ui.activity == ActivityId::reconstituer) {
     con.print(std::string(static_cast<std::size_t>(f.max_len), ' '));
     con.locate(f.row, f.col);
   }
@@ -279,9 +275,7 @@ void quit_prompt(Ui& ui, int restore_colour) {
   con.show_cursor(false);
   const SavedRow saved = save_row(con, kMessageRow);
 
-  con.color(p.grey, p.black);
-  con.locate(kMessageRow, 1);
-  con.print(std::string(kCols, ' '));
+  blank_row23(ui, p.grey, p.black);
   con.locate(kMessageRow, 30);
   con.beep();
   con.print("Quitter  ");
@@ -387,7 +381,7 @@ double reading_timer(Ui& ui, int row, int col, int limit_s) {
     // At the limit or past it: a quit prompt left open may have outlasted it.
     if (e >= limit_s) return e;
     const auto ev = con.wait_event(start_s + e + 1);
-    if (!ev || (ev->is_click() && !ev->click.left)) continue;
+    if (!ev || right_button_only(*ev)) continue;
     if (ev->is_click()) {
       pause_for(ui, 0.2);
       return e;

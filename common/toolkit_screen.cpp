@@ -193,12 +193,18 @@ void corner_counter(Ui& ui, int a, int b) {
   con.color(ui.pal.white, ui.pal.blue);
 }
 
-void clear_row23(Ui& ui) {
+void blank_row23(Ui& ui, int fg, int bg) {
   Console& con = ui.con;
-  if (ui.activity != 5 && ui.activity != 9) con.color(-1, ui.pal.black);
+  con.color(fg, bg);
   con.locate(23, 1);
   con.print(blanks(80));
-  con.locate(23, 1);
+}
+
+void clear_row23(Ui& ui) {
+  // Recoller and Repérer clear it in the colours they have set.
+  const bool keep = ui.activity == ActivityId::recoller || ui.activity == ActivityId::reperer;
+  blank_row23(ui, -1, keep ? -1 : ui.pal.black);
+  ui.con.locate(23, 1);
 }
 
 namespace {

@@ -6,9 +6,6 @@
 #include "platform/cp850.h"
 
 namespace lv {
-namespace {
-
-// Waits for the next key, ignoring clicks.
 Key next_key(Console& con) {
   for (;;) {
     auto e = con.wait_event(-1);
@@ -16,10 +13,18 @@ Key next_key(Console& con) {
   }
 }
 
-// Only the left button clicks; a press of the right button alone is no input.
 bool right_button_only(const Event& e) {
   return e.is_click() && !e.click.left;
 }
+
+Event next_event(Console& con) {
+  for (;;) {
+    auto e = con.wait_event(-1);
+    if (e && !right_button_only(*e)) return *e;
+  }
+}
+
+namespace {
 
 // Waits for a key or a click; a click counts as Enter after a pause of 0.5.
 Key next_key_or_click(Ui& ui) {
@@ -78,7 +83,7 @@ void enter_prompt(Ui& ui, int background, bool quit_allowed) {
   ui.con.color(ui.pal.white);
   if (k.code != keys::kEscape || k.extended) return;
   // The transfer program leaves for the launcher from every Enter-key prompt.
-  if (ui.flavour == Flavour::transfer) start_program(ui.pf, "menu");
+  if (ui.flavour == Flavour::transfer) start_program(ui.pf, programs::kLauncher);
   if (quit_allowed) quit_prompt(ui, ui.pal.black);
 }
 

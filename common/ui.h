@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "common/activity_id.h"
 #include "platform/console.h"
 #include "platform/program.h"
 #include "platform/random.h"
@@ -27,10 +28,10 @@ struct Ui {
   Flavour flavour = Flavour::exercise;
   Palette pal{};
   int colour_flag = 1;
-  std::string activity_title;             // CP850; shown by the title frame
-  int activity = 0;                       // running activity 1..12, 0 outside the activities
-  std::string first_name;                 // CP850; empty when no pupil is named
-  std::string self_program = "activ_lv";  // what the quit prompt restarts
+  std::string activity_title;                      // CP850; shown by the title frame
+  ActivityId activity = ActivityId::none;          // the running activity
+  std::string first_name;                          // CP850; empty when no pupil is named
+  std::string self_program = programs::kExercise;  // what the quit prompt restarts
 };
 
 }  // namespace lv

@@ -106,6 +106,25 @@ void strip_punctuation(std::string& w) {
   }
 }
 
+std::vector<std::string> stripped_candidates(const std::vector<std::string>& paragraphs,
+                                             std::size_t too_long, std::size_t capacity) {
+  constexpr std::size_t kParagraphWords = 400;
+  std::vector<std::string> out;
+  for (const std::string& p : paragraphs) {
+    std::vector<std::string> words = split_words(p);
+    if (words.size() > kParagraphWords) words.resize(kParagraphWords);
+    for (std::string& w : words) {
+      if (out.size() == capacity) return out;
+      strip_punctuation(w);
+      const bool lone_mark = w == ":" || w == ";" || w == "?" || w == "!";
+      // An empty word (two blanks in a row, a lone "...") would show nothing.
+      if (w.empty() || lone_mark || w.size() >= too_long) continue;
+      out.push_back(std::move(w));
+    }
+  }
+  return out;
+}
+
 void clean_word(std::string& w) {
   if (!w.empty()) strip_pass(w);
   if (w.size() >= 2 && w[1] == kApostrophe) w.erase(0, 2);

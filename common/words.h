@@ -14,6 +14,12 @@ std::vector<std::string> split_words(std::string_view s);
 // Up to three passes removing a final "...", a final and a leading punctuation
 // mark; a one-character word is left alone; an empty word stays empty.
 void strip_punctuation(std::string& w);
+// The candidates of the word activities: the words of the paragraphs (at most
+// 400 a paragraph) in text order, punctuation stripped, without empty words, a
+// lone ":", ";", "?" or "!", or words of `too_long` characters or more; at most
+// `capacity` of them.
+std::vector<std::string> stripped_candidates(const std::vector<std::string>& paragraphs,
+                                             std::size_t too_long, std::size_t capacity);
 // One pass of stripping, then an elided article or pronoun ("l'", "d'") dropped.
 void clean_word(std::string& w);
 // Case conversion by the CP850 case pairs (é <-> É ...); ÿ, ª, º become Y, A, O.

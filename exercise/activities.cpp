@@ -4,22 +4,28 @@
 
 namespace lv {
 
-const Activity& activity(int n) {
-  static constexpr std::array<Activity, 12> table = {{
-      {lire, true},
-      {recopier, true},
-      {ecrire, false},
-      {separer, true},
-      {recoller, false},
-      {deviner, true},
-      {compter, false},
-      {chercher, true},
-      {reperer, false},
-      {trouver, false},
-      {reconstituer, false},
-      {ponctuer, false},
-  }};
-  return table.at(static_cast<std::size_t>(n - 1));
+ActivityEntry activity_entry(ActivityId id) {
+  // One row per activity, in menu order. A new activity joins with its file
+  // under exercise/words/ (word activities) or exercise/text/ (text
+  // activities), its entry declared in activities.h, and its entry in place
+  // of nullptr in its row here.
+  static constexpr std::array<ActivityEntry, kActivityCount> table = {
+      lire,      // 1  Lire
+      recopier,  // 2  Recopier
+      nullptr,   // 3  Ecrire: retyping erased words
+      separer,   // 4  Séparer
+      nullptr,   // 5  Recoller: putting mixed letters back together
+      deviner,   // 6  Deviner
+      nullptr,   // 7  Compter: counting a word in a list
+      chercher,  // 8  Chercher
+      reperer,   // 9  Repérer
+      nullptr,   // 10 Trouver: finding a word in the text
+      nullptr,   // 11 Reconstituer: rebuilding an erased text
+      nullptr,   // 12 Ponctuer: punctuating the text
+  };
+  const int n = static_cast<int>(id);
+  if (n < 1 || n > kActivityCount) return nullptr;
+  return table[static_cast<std::size_t>(n - 1)];
 }
 
 }  // namespace lv

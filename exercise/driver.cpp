@@ -24,7 +24,7 @@ namespace lv {
 namespace {
 
 constexpr int kResultsChoice = 42;  // the activity menu's answer for the results key
-constexpr int kItemCount = 12, kItemsPerColumn = 6;
+constexpr int kItemCount = kActivityCount, kItemsPerColumn = 6;
 constexpr int kFirstItemRow = 9, kLastItemRow = 19;
 constexpr int kLeftBarCol = 25, kRightBarCol = 43;
 constexpr int kHelpRow = 22, kMessageRow = 23;
@@ -65,7 +65,7 @@ void take_handoff(ExerciseState& st) {
   centred_message(ui, kMessageRow, ui.pal.grey, "Tapez " + enter_symbol());
   key_wait(ui);
   ui.con.cls();
-  start_program(ui.pf, "gestion");
+  start_program(ui.pf, programs::kEditor);
 }
 
 // The paragraphs of the current text into the paragraph array. A text number or
@@ -135,8 +135,10 @@ void heading(ExerciseState& st) {
   centred_message(
       ui, 5, ui.pal.light_green,
       pupil_named(st) ? ui.first_name + " " + st.surname + " - " + st.class_name : st.class_name);
+  // A long title is cut to the row, never wrapped onto the menu below.
+  const std::string number_part = " - texte " + basic_number_bare(st.text_number);
   centred_message(ui, 6, ui.pal.yellow,
-                  st.text_title + " - texte " + basic_number_bare(st.text_number));
+                  st.text_title.substr(0, kCols - number_part.size()) + number_part);
 }
 
 std::string repeated(const std::string& s, int n) {
@@ -357,7 +359,7 @@ int activity_menu(ExerciseState& st) {
     if (!e) continue;
     uint16_t code = e->key.code;
     if (e->is_click()) {
-      if (!e->click.left) continue;
+      if (right_button_only(*e)) continue;
       if (const int item = item_clicked(e->click); item != 0) {
         for (int i = 1; i <= kItemCount; ++i) draw_bar(ui, m, i, false);
         draw_bar(ui, m, item, true);
@@ -390,22 +392,19 @@ void run_activity(ExerciseState& st, int n) {
   ui.con.cls();
   ui.activity_title = st.activity_names[static_cast<std::size_t>(n - 1)];
   st.mark = 0;
-  ui.activity = n;
-  const Activity& a = activity(n);
-  if (a.built) {
-    a.entry(st);
+  ui.activity = static_cast<ActivityId>(n);
+  if (const ActivityEntry entry = activity_entry(ui.activity)) {
+    entry(st);
     record_score(st, n - 1);
   }
-  ui.activity = 0;
+  ui.activity = ActivityId::none;
 }
 
 // Escape in the menu: "Quitter  [O]ui ou [N]on ?"; yes goes back to the pupil program.
 void leave_prompt(ExerciseState& st) {
   Ui& ui = st.ui;
   Console& con = ui.con;
-  con.color(-1, ui.pal.blue);
-  con.locate(kMessageRow, 1);
-  con.print(std::string(80, ' '));
+  blank_row23(ui, -1, ui.pal.blue);
   con.locate(kMessageRow, 30);
   con.color(ui.pal.grey);
   con.beep();
@@ -414,7 +413,7 @@ void leave_prompt(ExerciseState& st) {
   if (pupil_named(st)) results_table(ui, st.roster_name, st.pupil_number);
   con.cls();
   con.show_cursor(false);
-  start_program(ui.pf, "eleve_lv");
+  start_program(ui.pf, programs::kPupils);
 }
 
 void draw_menu_screen(ExerciseState& st) {
@@ -450,7 +449,7 @@ void draw_menu_screen(ExerciseState& st) {
 }  // namespace
 
 void activ_lv_main(Platform& pf) {
-  run_program(pf, Flavour::exercise, "activ_lv", [](Ui& ui) {
+  run_program(pf, Flavour::exercise, programs::kExercise, [](Ui& ui) {
     ExerciseState st{ui};
     start_up(st);
     menu_loop(st);

@@ -47,7 +47,7 @@ void too_short_notice(ExerciseState& st, int kind) {
   // so no advice box comes back and nothing is recorded.
   ui.con.color(-1, ui.pal.blue);
   ui.con.cls();
-  start_program(ui.pf, "activ_lv");
+  start_program(ui.pf, programs::kExercise);
 }
 
 }  // namespace lv

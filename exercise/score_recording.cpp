@@ -54,11 +54,6 @@ void show_gauge(Ui& ui, int mark) {
   con.newline();
 }
 
-void blank_message_row(Ui& ui) {
-  ui.con.locate(kMessageRow, 1);
-  ui.con.print(std::string(80, ' '));
-}
-
 }  // namespace
 
 void results_screen(ExerciseState& st, int mark) {
@@ -93,7 +88,7 @@ void record_score(ExerciseState& st, int k) {
                    "record " + std::to_string(st.pupil_number) + " no longer holds the pupil");
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
-  blank_message_row(ui);
+  blank_row23(ui, -1, -1);
   enter_prompt(ui, ui.pal.black, false);
 }
 

@@ -21,13 +21,13 @@ namespace {
   key_or_click_wait(ui);
   ui.con.color(-1, p.black);
   ui.con.cls();
-  start_program(ui.pf, "menu");
+  start_program(ui.pf, programs::kLauncher);
 }
 
 }  // namespace
 
 void gestion_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, "gestion", not_available_yet);
+  run_program(pf, Flavour::pupils, programs::kEditor, not_available_yet);
 }
 
 }  // namespace lv

@@ -34,16 +34,18 @@ struct Launcher {
   std::string notice;                // shown once on row 22 at the next drawing
 };
 
-std::string ascii_upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 // A class name: a plain DOS name of 1 to 8 characters, without extension.
 bool is_class_name(const std::string& name) {
   return !name.empty() && name.size() <= kClassNameMax && name.find('.') == std::string::npos &&
          files::is_dos_name(name + ".LVE");
+}
+
+// The name of a class created here: 1 to 8 letters A-Z or digits, as the screen
+// says. Classes already on disk keep the wider plain-DOS-name rule above.
+bool is_new_class_name(const std::string& name) {
+  return is_class_name(name) && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
 }
 
 // The classes that have a roster or a text file in classes/, whatever the case
@@ -53,7 +55,7 @@ std::vector<std::string> list_classes(Platform& pf) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(pf.data_dir / "classes", ec)) {
     if (!entry.is_regular_file(ec)) continue;
-    const std::string name = ascii_upper(entry.path().filename().string());
+    const std::string name = files::ascii_upper(entry.path().filename().string());
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) continue;
     const std::string ext = name.substr(dot + 1), stem = name.substr(0, dot);
@@ -160,7 +162,7 @@ void create_class(Launcher& l) {
   // of the name, where ending the entry would make a class of its first word.
   const std::string name =
       typed_entry(ui, p.yellow, p.red, static_cast<int>(kClassNameMax), 32, 126);
-  if (!is_class_name(name)) {
+  if (!is_new_class_name(name)) {
     l.notice = "Nom de classe incorrect : " + name;
     return;
   }
@@ -182,7 +184,7 @@ void create_class(Launcher& l) {
 void run_launcher(Ui& ui) {
   Launcher l{ui, list_classes(ui.pf), {}, {}};
   const auto h = present_handoff(ui.pf);
-  const std::string from_handoff = h ? ascii_upper(class_name_of(h->roster_name)) : "";
+  const std::string from_handoff = h ? files::ascii_upper(class_name_of(h->roster_name)) : "";
   if (std::find(l.classes.begin(), l.classes.end(), from_handoff) != l.classes.end())
     l.current = from_handoff;
   else if (!l.classes.empty())
@@ -197,7 +199,7 @@ void run_launcher(Ui& ui) {
     }
     switch (item) {
       case Item::pupils:
-        start_with_class(l, "eleve_lv");
+        start_with_class(l, programs::kPupils);
       case Item::other_class:
         choose_class(l);
         break;
@@ -205,9 +207,9 @@ void run_launcher(Ui& ui) {
         create_class(l);
         break;
       case Item::texts:
-        start_with_class(l, "gestion");
+        start_with_class(l, programs::kEditor);
       case Item::transfer:
-        start_with_class(l, "copie_lv");
+        start_with_class(l, programs::kTransfer);
       case Item::end:
         ui.con.color(-1, ui.pal.black);
         ui.con.cls();
@@ -219,7 +221,7 @@ void run_launcher(Ui& ui) {
 }  // namespace
 
 void menu_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, "menu", [](Ui& ui) {
+  run_program(pf, Flavour::pupils, programs::kLauncher, [](Ui& ui) {
     ui.con.set_locks(false, false);
     run_launcher(ui);
   });

@@ -44,10 +44,10 @@ std::optional<Event> Console::wait_event(double deadline_s) {
       e = backend_.read_event(deadline_s);
     }
     if (!e) return std::nullopt;
-    if (e->is_click() && !mouse_present) continue;
+    if (e->is_click() && !mouse_.present) continue;
     if (e->is_click()) {
-      last_click = e->click;
-      press_unreported = true;
+      mouse_.last_click = e->click;
+      mouse_.press_unreported = true;
     }
     return adjust(*e);
   }
@@ -62,7 +62,7 @@ void Console::discard_clicks() {
   // Clicks the backend has received but not yet handed out go too; keys stay.
   for (const Event& e : backend_.idle_until(backend_.now_s())) pending_.push_back(e);
   std::erase_if(pending_, [](const Event& e) { return e.is_click(); });
-  press_unreported = false;
+  mouse_.press_unreported = false;
 }
 
 void Console::set_locks(bool caps, bool num) {

@@ -44,6 +44,17 @@ struct Event {
   bool is_click() const { return kind == Kind::click; }
 };
 
+// The mouse state of one run, held by the console and reached only through
+// Console::mouse(). The mouse layer (common/mouse.cpp) probes it and reports
+// the press; wait_event notes each click it hands out.
+struct MouseState {
+  bool probed = false;  // probed once, then present or not for good
+  bool present = false;
+  bool pointer_shown = false;
+  Click last_click{};             // the last click handed out by wait_event
+  bool press_unreported = false;  // the position service reports each press once
+};
+
 // What a backend provides. Times are seconds on a monotonic clock.
 class Backend {
  public:
@@ -111,14 +122,8 @@ class Console {
   double now_s() { return backend_.now_s(); }
   double time_of_day_s() { return backend_.time_of_day_s(); }
 
-  // Mouse state of the run: probed once, then present or not for good.
-  bool mouse_probed = false;
-  bool mouse_present = false;
-  bool pointer_shown = false;
-  // The last click handed out by wait_event, and whether the mouse position
-  // service has yet to report its press (it reports each press once).
-  Click last_click{};
-  bool press_unreported = false;
+  MouseState& mouse() { return mouse_; }
+  const MouseState& mouse() const { return mouse_; }
   // Forgets every click received so far, reported or not (a mouse reset).
   void discard_clicks();
 
@@ -128,7 +133,7 @@ class Console {
   bool caps_lock() const { return caps_; }
   bool num_lock() const { return num_; }
 
-  // Beeps so far (tests read it).
+  // Beeps so far, counted here only (tests read it).
   int beeps = 0;
 
  private:
@@ -137,6 +142,7 @@ class Console {
   Backend& backend_;
   Screen screen_;
   std::deque<Event> pending_;
+  MouseState mouse_;
   bool caps_ = false;
   bool num_ = false;
   bool caps_emulated_ = false;

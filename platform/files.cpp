@@ -17,17 +17,14 @@
 
 namespace lv::files {
 
-namespace {
-
-char ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string_view s) {
+std::string ascii_upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = ascii_upper(c);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
+
+namespace {
 
 // Letters, digits and the punctuation DOS accepts in a file name. Bytes above
 // 127 are refused: they would make names that are not UTF-8 on this system.
@@ -37,7 +34,7 @@ bool is_dos_name_char(char c) {
 }
 
 bool is_device_name(std::string_view base) {
-  const std::string b = upper(base);
+  const std::string b = ascii_upper(base);
   static constexpr std::array<const char*, 4> kDevices{"CON", "PRN", "AUX", "NUL"};
   for (const char* d : kDevices)
     if (b == d) return true;
@@ -93,7 +90,7 @@ bool is_dos_name(std::string_view name) {
 }
 
 fs::path find_dos(const fs::path& dir, std::string_view name) {
-  const std::string wanted = upper(name);
+  const std::string wanted = ascii_upper(name);
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
   if (ec) {
@@ -104,7 +101,7 @@ fs::path find_dos(const fs::path& dir, std::string_view name) {
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) fail(ec.value(), "cannot list", dir);
     const std::string on_disk = it->path().filename().string();
-    if (upper(on_disk) == wanted) found.push_back(it->path());
+    if (ascii_upper(on_disk) == wanted) found.push_back(it->path());
   }
   if (ec) fail(ec.value(), "cannot list", dir);
   if (found.size() > 1)

@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 // device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9).
 bool is_dos_name(std::string_view name);
 
+// The name with a-z raised to A-Z and every other byte kept, as DOS compares names.
+std::string ascii_upper(std::string_view s);
+
 // The file `name` of `dir` whatever its case (DOS names are case-insensitive):
 // the spelling found on disk, or dir/name as given when no file matches. Two
 // files that match only by case are an error (RunError 64).

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lv {
 
 bool is_program_name(const std::string& name) {
-  return name == "activ_lv" || name == "eleve_lv" || name == "copie_lv" || name == "menu" ||
-         name == "gestion";
+  return std::find(programs::kAll.begin(), programs::kAll.end(), name) != programs::kAll.end();
 }
 
 void start_program(Platform& pf, const std::string& name) {

@@ -2,6 +2,7 @@
 // a start by name unwinds the running program (StartProgram) and the runner calls
 // the named program's entry afresh, keeping the terminal open.
 #pragma once
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,10 +24,23 @@ struct Platform {
   uint32_t seed_override = 0;        // non-zero: the seed of every program run (tests)
 };
 
+// The names the programs are started by, spelled here only. The build makes one
+// executable per name of this list (suite/CMakeLists.txt reads the lines below),
+// and suite/programs.cpp gives each its entry.
+namespace programs {
+inline constexpr char kExercise[] = "activ_lv";  // the twelve reading activities
+inline constexpr char kPupils[] = "eleve_lv";    // pupil choice, texts, results, utilities
+inline constexpr char kTransfer[] = "copie_lv";  // copies between the classroom and drive A:
+inline constexpr char kLauncher[] = "menu";      // the teacher's launcher
+inline constexpr char kEditor[] = "gestion";     // the text editor
+inline constexpr std::array<const char*, 5> kAll = {kExercise, kPupils, kTransfer, kLauncher,
+                                                    kEditor};
+}  // namespace programs
+
 using ProgramEntry = std::function<void(Platform&)>;
 using ProgramTable = std::map<std::string, ProgramEntry>;
 
-// The five names a program may start.
+// One of the names of programs::kAll.
 bool is_program_name(const std::string& name);
 
 // Ends the running program and starts the named one. An unknown name, or a

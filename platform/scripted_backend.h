@@ -1,5 +1,5 @@
 // The test backend: input from a script, a virtual clock that jumps forward
-// while the program waits, beeps counted, the screen readable as text.
+// while the program waits, the screen readable as text (the console counts the beeps).
 //
 // A scripted event without a time becomes available as soon as the program
 // reads input after the previous event was taken (so emptying the keyboard
@@ -47,7 +47,6 @@ class ScriptedBackend : public Backend {
   std::vector<Event> idle_until(double deadline_s) override;
   double now_s() override { return now_; }
   double time_of_day_s() override { return time_of_day_start_ + now_; }
-  void beep() override { ++beeps; }
   bool mouse_available() override { return mouse; }
   bool set_real_locks(bool caps, bool num) override;
 
@@ -56,7 +55,6 @@ class ScriptedBackend : public Backend {
   bool real_locks = true;               // behave like a console whose lock keys can be set
   double time_of_day_start_ = 36000.0;  // 10:00:00
   double run_limit_s = 4 * 3600.0;      // a program waiting this long past the script fails
-  int beeps = 0;
   int presents = 0;
   bool caps = false, num = false;
   Screen last_shown;

@@ -50,7 +50,7 @@ void start_up(PupilProgram& prog) {
   if (roster.count == 0) {
     ui.con.color(-1, ui.pal.blue);
     add_pupil_screen(prog);
-    start_program(ui.pf, "eleve_lv");  // the screen ends by restarting; never comes back
+    start_program(ui.pf, programs::kPupils);  // the screen ends by restarting; never comes back
   }
   load_pupil_table(prog, roster);
 }
@@ -71,11 +71,11 @@ void choose_name(PupilProgram& prog) {
   ui.con.color(-1, p.black);
   if (result == 0) {
     ui.con.cls();
-    start_program(ui.pf, "menu");
+    start_program(ui.pf, programs::kLauncher);
   }
   if (result == kPickStar) {
     pupil_utilities(prog);
-    start_program(ui.pf, "eleve_lv");  // the utilities end by restarting; never come back
+    start_program(ui.pf, programs::kPupils);  // the utilities end by restarting; never come back
   }
   prog.pupil_number = prog.order[static_cast<std::size_t>(result - 1)];
 }
@@ -135,11 +135,11 @@ void launch_sequence(PupilProgram& prog) {
   text_choice(prog);
   ui.con.color(-1, ui.pal.black);
   ui.con.cls();
-  start_program(ui.pf, "activ_lv");
+  start_program(ui.pf, programs::kExercise);
 }
 
 void eleve_lv_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, "eleve_lv", run_pupil_program);
+  run_program(pf, Flavour::pupils, programs::kPupils, run_pupil_program);
 }
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 #include "common/toolkit.h"
 #include "common/words.h"
 #include "platform/cp850.h"
+#include "platform/files.h"
 
 namespace lv {
 namespace {
@@ -30,32 +31,12 @@ bool starts_acceptably(std::string_view s) {
   return !s.empty() && code_of(s[0]) >= 63 && code_of(s[0]) <= 138;
 }
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
-std::string ascii_upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
-void blank_row23(Ui& ui) {
-  ui.con.color(-1, ui.pal.black);
-  ui.con.locate(23, 1);
-  ui.con.print(std::string(80, ' '));
-}
-
 void incorrect_character_notice(Ui& ui) {
   ui.con.color(-1, ui.pal.black);
   ui.con.beep();
   centred_message(ui, 23, ui.pal.light_red, "Caractère incorrect... Retapez"_cp);
   pause_for(ui, 1.0);
-  blank_row23(ui);
+  blank_row23(ui, -1, ui.pal.black);
   ui.con.color(-1, ui.pal.blue);
 }
 
@@ -78,13 +59,6 @@ void show_result(Ui& ui, int row, int col, std::string_view value) {
   ui.con.print(std::string(kFieldWidth, ' '));
   ui.con.locate(row, col);
   ui.con.print(value);
-}
-
-Key next_key(Console& con) {
-  for (;;) {
-    auto e = con.wait_event(-1);
-    if (e && e->is_key()) return e->key;
-  }
 }
 
 // One field: a typed entry (add) or the field editor on the current text (edit).
@@ -120,7 +94,7 @@ std::optional<std::string> normalise_surname(std::string_view typed) {
 
 std::optional<std::string> normalise_first_name(std::string_view typed) {
   if (!starts_acceptably(typed)) return std::nullopt;
-  std::string out = ascii_lower(typed);
+  std::string out = to_lower(typed);  // the code page's case pairs: "JOSÉ" is "José"
   const char initial = fold_french_letter(out[0], false);
   if (code_of(initial) > 122) return std::nullopt;
   out[0] = static_cast<char>(initial - 32);
@@ -172,7 +146,7 @@ FieldResult name_typed_entry(Ui& ui, int max_length) {
       con.print(std::string(1, static_cast<char>(k.code)) + " ");
       con.locate(row, col + static_cast<int>(typed.size()));
     }
-    const std::string result = ascii_upper(trim(typed));
+    const std::string result = files::ascii_upper(trim(typed));
     if (!result.empty()) {
       con.show_cursor(false);
       return {result, false};
@@ -260,7 +234,7 @@ std::optional<PupilName> name_entry(Ui& ui, NameEntryMode mode, const PupilName&
   // Surname.
   for (;;) {
     con.set_locks(true, con.num_lock());
-    blank_row23(ui);
+    blank_row23(ui, -1, ui.pal.black);
     centred_message(ui, 23, ui.pal.grey, "Tapez le Nom" + std::string(10, ' ') + "[Echap]=Fin");
     show_field(ui, 11, 25, "NOM : ", mode == NameEntryMode::add ? kDotMask : current.surname);
     const FieldResult r = ask_field(ui, mode, current.surname, 11, 31);
@@ -300,7 +274,7 @@ std::optional<PupilName> name_entry(Ui& ui, NameEntryMode mode, const PupilName&
     incorrect_character_notice(ui);
   }
   show_result(ui, 13, 34, result.first_name);
-  blank_row23(ui);
+  blank_row23(ui, -1, ui.pal.black);
   pause_for(ui, 0.5);
   return result;
 }

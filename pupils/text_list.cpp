@@ -17,6 +17,9 @@ constexpr int kPreviewRows = 16;  // rows of text a screen of the preview holds
 constexpr int kLineWidth = 80;
 constexpr int kFirstTextRow = 4;
 constexpr int kLastTextRow = 20;  // the work area ends above the lower bar of row 21
+// The list's box spans columns 27 to the longest title + 33: a longer title is
+// cut so that the box ends by column 80.
+constexpr std::size_t kListTitleRoom = 47;
 
 // The class has no text: to the text editor with Enter, to the launcher with Escape.
 [[noreturn]] void no_text_screen(Ui& ui) {
@@ -33,7 +36,7 @@ constexpr int kLastTextRow = 20;  // the work area ends above the lower bar of r
   const int key = key_or_click_wait(ui);
   ui.con.color(-1, p.black);
   ui.con.cls();
-  start_program(ui.pf, key == keys::kEscape ? "menu" : "gestion");
+  start_program(ui.pf, key == keys::kEscape ? programs::kLauncher : programs::kEditor);
 }
 
 // The list of texts with their paragraph counts; returns the chosen text (1..n)
@@ -55,7 +58,7 @@ int choose_in_list(Ui& ui, const std::vector<ClassText>& texts) {
     ui.con.locate(first + t - 1, 58 - static_cast<int>(count.size()));
     ui.con.print("(" + basic_number_bare(static_cast<double>(texts[t - 1].paragraphs.size())) +
                  " parag.)");
-    titles.push_back(texts[t - 1].title);
+    titles.push_back(texts[t - 1].title.substr(0, kListTitleRoom));
   }
   return choice_list(ui, first, 30, titles, p.brown, true, 23, 35);
 }
@@ -88,13 +91,44 @@ int laid_out_rows(const std::vector<std::string>& words) {
   return last + 1;
 }
 
+// How many of the words fit in `rows` screen rows, and at least one, so that
+// the preview always moves on.
+std::size_t words_that_fit(const std::vector<std::string>& words, int rows) {
+  return std::max<std::size_t>(words_within_rows(words, rows, kLineWidth), 1);
+}
+
+// Prints one paragraph after its two empty lines. A paragraph longer than the
+// screens hold continues at a line end on the next screen, each screen within
+// the work area.
+struct PrintedParagraph {
+  bool continued = false;  // it went on over further screens
+  int last_screen_rows = 0;
+};
+PrintedParagraph print_paragraph(Ui& ui, std::vector<std::string> words) {
+  for (bool continued = false;; continued = true) {
+    ui.con.newline();
+    ui.con.newline();
+    const int room = kLastTextRow - ui.con.row() + 1;
+    if (laid_out_rows(words) <= room) {
+      line_layout(ui, words, kLineWidth);
+      return {continued, laid_out_rows(words)};
+    }
+    const auto cut = static_cast<std::ptrdiff_t>(words_that_fit(words, room));
+    line_layout(ui, {words.begin(), words.begin() + cut}, kLineWidth);
+    words.erase(words.begin(), words.begin() + cut);
+    next_preview_screen(ui);
+  }
+}
+
 // The chosen text paragraph by paragraph, a new screen when fewer than six rows
 // are left. Rows are counted from the paragraph's length, as they always were;
 // but a paragraph whose lines would run past the work area (row 20) also waits
 // for the next screen: below it lie the lower bar, the confirmation rows and,
-// from row 24, a line end that would scroll the title bar away.
+// from row 24, a line end that would scroll the title bar away. A paragraph
+// that does not fit even on a screen of its own continues on the next ones.
 void preview_text(Ui& ui, const ClassText& text, int number) {
-  title_frame(ui, text.title + " (texte " + basic_number_bare(number) + ")");
+  const std::string number_part = " (texte " + basic_number_bare(number) + ")";
+  title_frame(ui, text.title.substr(0, kLineWidth - number_part.size()) + number_part);
   ui.con.color(ui.pal.white, ui.pal.blue);
   ui.con.locate(2, 1);
   int rows_left = kPreviewRows;
@@ -106,10 +140,11 @@ void preview_text(Ui& ui, const ClassText& text, int number) {
       rows_left = kPreviewRows;
       next_preview_screen(ui);
     }
-    ui.con.newline();
-    ui.con.newline();
-    line_layout(ui, words, kLineWidth);
-    rows_left -= static_cast<int>(paragraph.size()) / kLineWidth + 2;
+    const PrintedParagraph printed = print_paragraph(ui, words);
+    if (printed.continued)
+      rows_left = kPreviewRows - (printed.last_screen_rows + 2);
+    else
+      rows_left -= static_cast<int>(paragraph.size()) / kLineWidth + 2;
   }
 }
 
@@ -147,7 +182,7 @@ void text_choice(PupilProgram& prog) {
     if (chosen == 0) {
       ui.con.color(-1, ui.pal.black);
       ui.con.cls();
-      start_program(ui.pf, "eleve_lv");
+      start_program(ui.pf, programs::kPupils);
     }
     preview_text(ui, texts[chosen - 1], chosen);
     if (confirmed(ui)) break;

@@ -32,13 +32,7 @@ int red_choice(Ui& ui, int row, int col, const std::vector<std::string>& items) 
 [[noreturn]] void restart(PupilProgram& pp) {
   pp.ui.con.color(-1, pp.ui.pal.black);
   pp.ui.con.cls();
-  start_program(pp.ui.pf, "eleve_lv");
-}
-
-void blank_row23(Ui& ui) {
-  ui.con.color(ui.pal.grey, ui.pal.black);
-  ui.con.locate(23, 1);
-  ui.con.print(std::string(80, ' '));
+  start_program(pp.ui.pf, programs::kPupils);
 }
 
 std::string plural(int n, const std::string& word) {
@@ -46,13 +40,6 @@ std::string plural(int n, const std::string& word) {
 }
 
 // --- Password check ---
-
-Key next_key(Console& con) {
-  for (;;) {
-    auto e = con.wait_event(-1);
-    if (e && e->is_key()) return e->key;
-  }
-}
 
 bool password_check(PupilProgram& pp) {
   Ui& ui = pp.ui;
@@ -137,7 +124,7 @@ void draw_add_heading(PupilProgram& pp, int n) {
     const auto name = name_entry(ui, NameEntryMode::add, {}, n == 0);
     if (!name) {
       ui.con.cls();
-      start_program(ui.pf, "menu");
+      start_program(ui.pf, programs::kLauncher);
     }
     if (is_duplicate(ui, *name, pupils)) continue;
     if (!add_pupil(ui.pf, pp.roster_name, name->surname, name->first_name)) class_full_notice(pp);
@@ -213,7 +200,7 @@ void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(
 bool confirm_deletion(PupilProgram& pp, const Pupil& p) {
   Ui& ui = pp.ui;
   Console& con = ui.con;
-  blank_row23(ui);
+  blank_row23(ui, ui.pal.grey, ui.pal.black);
   const std::string name = p.surname + " " + p.first_name;
   const auto length = static_cast<double>((name + " -" + basic_number(p.counter) + "exo. ").size());
   const int col = 41 - static_cast<int>(std::nearbyint((length + 28) / 2));

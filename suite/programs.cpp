@@ -8,9 +8,12 @@
 namespace lv {
 
 ProgramTable suite_programs() {
+  // Each name of programs::kAll with its entry. A new program gets its name in
+  // platform/program.h and its row here; the build then makes its executable.
   return {
-      {"activ_lv", activ_lv_main}, {"eleve_lv", eleve_lv_main}, {"copie_lv", copie_lv_main},
-      {"menu", menu_main},         {"gestion", gestion_main},
+      {programs::kExercise, activ_lv_main}, {programs::kPupils, eleve_lv_main},
+      {programs::kTransfer, copie_lv_main}, {programs::kLauncher, menu_main},
+      {programs::kEditor, gestion_main},
   };
 }
 

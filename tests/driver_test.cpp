@@ -213,6 +213,16 @@ TEST(ActivityMenu, HeadingFrameAndLegendsWithoutAPupil) {
   EXPECT_EQ(r.bg_at(11, 24), 4) << "no grade letter without a pupil";
 }
 
+TEST(ActivityMenu, ALongTitleIsCutToItsRow) {
+  Room room;
+  room.texts({{std::string(254, 'T'), {"Le chat dort sur le mur. "}}});
+  room.handoff(1, 1, 0, 2);
+  room.run();
+  EXPECT_EQ(room.row(6), std::string(70, 'T') + " - texte 1") << room.row(6);
+  EXPECT_EQ(room.text_at(8, 23, 36), "─────────────────┬──────────────────") << room.row(6);
+  EXPECT_EQ(room.row(7).find('T'), std::string::npos) << room.row(6);
+}
+
 TEST(ActivityMenu, AdviceOnlyWithEntryFlagOneAndBeforeLire) {
   const struct {
     int entry_flag;

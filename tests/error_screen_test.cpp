@@ -9,6 +9,7 @@
 #include "common/mouse.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
+#include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -44,12 +45,8 @@ TEST(ErrorScreen, AMissingHandOffFileCanBeFixedAndRetried) {
   Rig rig;
   rig.sb.key(13);  // still missing: the same screen again
   EXPECT_EQ(test::run_programs(rig, "activ_lv"), (Started{"activ_lv", "activ_lv"}));
-  EXPECT_EQ(rig.text_at(10, 36, 9), "ATTENTION");
-  EXPECT_EQ(rig.fg_at(10, 36), 7);
-  EXPECT_EQ(rig.bg_at(10, 36), 4);
+  test::expect_golden_screen(rig, "error_screen_disk");
   EXPECT_EQ(rig.text_at(12, 30, 22), "Problème sur le disque");
-  EXPECT_EQ(rig.text_at(14, 18, 45), "Corrigez puis tapez  ◄─┘        [Echap] = Fin");
-  EXPECT_EQ(rig.bg_at(1, 1), 1);
   EXPECT_EQ(rig.con.beeps, 2);
 
   Rig fixed;
@@ -75,8 +72,7 @@ TEST(ErrorScreen, AnUnknownCodeEndsAfterOneKey) {
 
   Rig shown;
   EXPECT_THROW(with_error_screen(shown.ui, [] { throw RunError(5, "test"); }), ScriptExhausted);
-  EXPECT_EQ(shown.text_at(12, 32, 18), "Erreur système n°5");
-  EXPECT_EQ(shown.text_at(14, 24, 33), "Essayez de relancez le programme.");
+  test::expect_golden_screen(shown, "error_screen_unknown_code");
 }
 
 TEST(ErrorScreen, ARestartThatFailsShowsTheScreenAgainWithoutNesting) {

@@ -123,6 +123,10 @@ TEST(Launcher, RefusesBadOrExistingClassNames) {
       {"A/B", "Nom de classe incorrect : A/B"},
       // A blank does not end the name: no class CE is made behind the teacher's back.
       {"ce 2", "Nom de classe incorrect : CE 2"},
+      // Letters and digits only, as the screen says, though DOS would take these.
+      {"a_b", "Nom de classe incorrect : A_B"},
+      {"x-y", "Nom de classe incorrect : X-Y"},
+      {"#1", "Nom de classe incorrect : #1"},
   };
   for (const Case& c : cases) {
     Room room;
@@ -132,6 +136,10 @@ TEST(Launcher, RefusesBadOrExistingClassNames) {
     EXPECT_NE(room.rig.row(22).find(c.notice), std::string::npos) << c.typed << room.rig.row(22);
     EXPECT_FALSE(std::filesystem::exists(room.rig.dir.path / "classes/CON.TXT"));
     EXPECT_FALSE(std::filesystem::exists(room.rig.dir.path / "classes/CE.TXT")) << c.typed;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(room.rig.dir.path / "classes"),
+                            std::filesystem::directory_iterator{}),
+              6)
+        << c.typed << ": no file created";
   }
 }
 

@@ -14,12 +14,12 @@ TEST(Mouse, WithoutAMouseNothingIsCalledAndNoClickIsReported) {
   rig.sb.mouse = false;
   MouseRegs regs{0, 5, 6, 7};
   mouse_driver_call(rig.con, regs);
-  EXPECT_TRUE(rig.con.mouse_probed);
-  EXPECT_FALSE(rig.con.mouse_present);
+  EXPECT_TRUE(rig.con.mouse().probed);
+  EXPECT_FALSE(rig.con.mouse().present);
   EXPECT_EQ(regs.ax, 0);  // registers keep the values passed in
   EXPECT_EQ(regs.bx, 5);
   mouse_show(rig.con);
-  EXPECT_FALSE(rig.con.pointer_shown);
+  EXPECT_FALSE(rig.con.mouse().pointer_shown);
 
   // A click in the script never reaches a wait; the key after it does.
   rig.sb.click(1, 1).key('x');
@@ -32,8 +32,8 @@ TEST(Mouse, WithoutAMouseNothingIsCalledAndNoClickIsReported) {
 TEST(Mouse, FirstResetDecidesForTheRun) {
   test::Rig rig;
   mouse_reset(rig.con);
-  EXPECT_TRUE(rig.con.mouse_probed);
-  EXPECT_TRUE(rig.con.mouse_present);
+  EXPECT_TRUE(rig.con.mouse().probed);
+  EXPECT_TRUE(rig.con.mouse().present);
   // The decision holds even if the source went away afterwards.
   rig.sb.mouse = false;
   MouseRegs regs{0, 0, 0, 0};
@@ -41,12 +41,12 @@ TEST(Mouse, FirstResetDecidesForTheRun) {
   EXPECT_EQ(regs.ax, -1);
 
   mouse_show(rig.con);
-  EXPECT_TRUE(rig.con.pointer_shown);
+  EXPECT_TRUE(rig.con.mouse().pointer_shown);
   mouse_hide(rig.con);
-  EXPECT_FALSE(rig.con.pointer_shown);
+  EXPECT_FALSE(rig.con.mouse().pointer_shown);
   mouse_show(rig.con);
   mouse_reset(rig.con);
-  EXPECT_FALSE(rig.con.pointer_shown);
+  EXPECT_FALSE(rig.con.mouse().pointer_shown);
 }
 
 TEST(Mouse, PositionReportsTheCellAndEachPressOnce) {

@@ -40,10 +40,18 @@ TEST(NameEntry, FirstNamesGetACapitalInitialOnEachOfTheirFirstTwoWords) {
     const char* typed;
     const char* stored;
   } cases[] = {
-      {"MARIE", "Marie"},         {"MARIE CLAIRE", "Marie Claire"},
-      {"JEAN-PAUL", "Jean-Paul"}, {"ANNE-", "Anne-"},
-      {"éLODIE", "Elodie"},       {"JEAN-éRIC", "Jean-Eric"},
-      {"JEAN 2", "Jean 2"},       {"3ANNE", nullptr},
+      {"MARIE", "Marie"},
+      {"MARIE CLAIRE", "Marie Claire"},
+      {"JEAN-PAUL", "Jean-Paul"},
+      {"ANNE-", "Anne-"},
+      {"éLODIE", "Elodie"},
+      {"JEAN-éRIC", "Jean-Eric"},
+      {"JEAN 2", "Jean 2"},
+      {"3ANNE", nullptr},
+      // Accented capitals follow the code page's case pairs.
+      {"JOSÉ", "José"},
+      {"HÉLÈNE", "Hélène"},
+      {"JEAN-ÉRIC", "Jean-Eric"},
   };
   for (const auto& c : cases) {
     const auto got = normalise_first_name(cp850::from_utf8(c.typed));

@@ -51,7 +51,7 @@ struct Copy : test::ExerciseDesk<Recorder> {
   explicit Copy(std::vector<std::string> paragraphs) {
     mouse_reset(con);
     mouse_show(con);
-    ui.activity = 2;
+    ui.activity = ActivityId::recopier;
     ui.activity_title = "Recopier";
     st.paragraph_count = static_cast<int>(paragraphs.size());
     st.paragraphs = std::move(paragraphs);
@@ -238,7 +238,7 @@ TEST(Recopier, ModeListAndScreen) {
   EXPECT_EQ(copy.con.row(), 14);
   EXPECT_EQ(copy.con.col(), 1);
   EXPECT_TRUE(copy.con.screen().cursor_visible);
-  EXPECT_FALSE(copy.con.pointer_shown);
+  EXPECT_FALSE(copy.con.mouse().pointer_shown);
   EXPECT_TRUE(copy.sb.caps);
   EXPECT_TRUE(copy.sb.num);
 }

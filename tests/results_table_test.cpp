@@ -8,6 +8,7 @@
 
 #include "common/roster.h"
 #include "platform/cp850.h"
+#include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -76,25 +77,12 @@ TEST(ResultsTable, TheExerciseProgramsTable) {
   results_table(rig.ui, "CM1.LVE", 1);
   EXPECT_EQ(rig.sb.remaining(), 0u);
 
-  EXPECT_EQ(rig.text_at(2, 35, 11), "BILAN - CM1");
+  test::expect_golden_screen(rig, "results_table_exercise");
   const std::string heading = " Léa MARTIN a fait 5 exercices de lecture. ";
   const int at = rig.find_on_row(4, heading);
   EXPECT_EQ(at, 19);  // INT(41 - 43 / 2)
   EXPECT_EQ(rig.bg_at(4, at), 6);
-  EXPECT_EQ(rig.text_at(6, 26, 47), "texte n°  1   2   3   4   5   6   7   8   9  10");
-  EXPECT_EQ(rig.fg_at(6, 36), 10);
-  EXPECT_EQ(
-      rig.text_at(7, 7, 68), "┌" + [] {
-        std::string s;
-        for (int i = 0; i < 66; ++i) s += "─";
-        return s;
-      }() + "┐");
-  EXPECT_EQ(rig.text_at(8, 7, 28), "│    Recopier ............ │");
-  EXPECT_EQ(rig.text_at(18, 7, 28), "│    Ponctuer ............ │");
   EXPECT_EQ(rig.text_at(17, 7, 28), "│    Reconstituer ........ │") << "8 dots after 12 letters";
-  EXPECT_EQ(rig.text_at(8, 71, 4), "   │");
-  EXPECT_EQ(rig.text_at(19, 7, 1), "└");
-  EXPECT_EQ(rig.text_at(19, 74, 1), "┘");
   // Marks: 10 one column left, 9 at the digit column.
   EXPECT_EQ(rig.text_at(8, 35, 2), "10");
   EXPECT_EQ(rig.fg_at(8, 35), 7);
@@ -105,8 +93,6 @@ TEST(ResultsTable, TheExerciseProgramsTable) {
   EXPECT_EQ(rig.text_at(10, 36, 1), " ") << "a blank cell shows nothing";
   // Averages per text: 8 (10 and 7 rounded down), 9, "-" for texts without marks
   // and for text 5, whose only mark is 0.
-  EXPECT_EQ(rig.text_at(20, 9, 24), "Moyenne par texte ......");
-  EXPECT_EQ(rig.fg_at(20, 9), 11);
   EXPECT_EQ(rig.text_at(20, 36, 1), "8");
   EXPECT_EQ(rig.text_at(20, 40, 1), "9");
   EXPECT_EQ(rig.text_at(20, 44, 1), "-");
@@ -159,6 +145,7 @@ TEST(ResultsTable, ThePupilProgramsVariant) {
   write_class(rig, record_with({{1, 1, 7}, {2, 1, 8}}, 2));
   rig.sb.key(13);
   results_table(rig.ui, "CM1.LVE", 1);
+  test::expect_golden_screen(rig, "results_table_pupils");
   EXPECT_EQ(rig.text_at(2, 38, 5), "BILAN");
   EXPECT_EQ(rig.text_at(2, 43, 3), "   ");
   EXPECT_GT(rig.find_on_row(5, " Léa MARTIN (CM1) a fait 2 exercices "), 0) << rig.row(5);

@@ -124,7 +124,7 @@ TEST(ScriptedBackend, AProgramLeftWaitingEndsTheTest) {
 TEST(ScriptedBackend, DiscardingClicksForgetsThoseAlreadyReceived) {
   ScriptedBackend sb;
   Console con(sb);
-  con.mouse_present = true;
+  con.mouse().present = true;
   sb.at(1).key('a').at(1).click(3, 4).key('b');
   auto e = con.wait_event(-1);
   ASSERT_TRUE(e && e->is_key());

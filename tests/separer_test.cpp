@@ -67,7 +67,7 @@ void edit_blanks(ScriptedBackend& s, const std::string& from, const std::string&
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::string& paragraph) {
     mouse_reset(con);
-    ui.activity = 4;
+    ui.activity = ActivityId::separer;
     ui.activity_title = "Séparer"_cp;
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;
@@ -277,6 +277,32 @@ TEST(Separer, LongParagraphCanBeRebuilt) {
   ASSERT_TRUE(d.play());
   EXPECT_EQ(d.st.mark, 10);
   EXPECT_EQ(d.con.beeps, 0);
+}
+
+TEST(Separer, TheLastAttemptKeepsThePupilsWordsToTheWorkArea) {
+  // 38 words of ten letters, split by the pupil into words of 39 and 2 letters:
+  // a line holds one pair, so the pupil's text needs 10 lines where rows 13 to
+  // 20 hold 8. The rest is left out: nothing runs onto the lower bar or row 23.
+  std::string paragraph;
+  for (int i = 0; i < 38; ++i) paragraph += "abcdefghij ";
+  std::string letters;
+  for (int i = 0; i < 38; ++i) letters += "abcdefghij";
+  std::string odd_split;
+  for (std::size_t at = 0, n = 39; at < letters.size(); at += n, n = n == 39 ? 2 : 39)
+    odd_split += letters.substr(at, n) + " ";
+  odd_split.pop_back();
+  Desk d(paragraph);
+  d.attempt(odd_split, Desk::model_again);
+  d.attempt(odd_split, Desk::last_attempt);
+  d.type_blanks(odd_split);
+  EXPECT_FALSE(d.play());
+  const Palette p;
+  EXPECT_EQ(d.row(13).find(letters.substr(0, 39) + " " + letters.substr(39, 2)), 0u) << d.row(13);
+  EXPECT_EQ(d.row(20).find(letters.substr(7 * 41, 39)), 0u) << d.row(20);
+  EXPECT_EQ(d.row(21), std::string(80, ' '));
+  EXPECT_EQ(d.bg_at(21, 1), p.green);
+  EXPECT_EQ(d.row(22), std::string(80, ' '));
+  EXPECT_NE(d.row(23).find("Compare les textes"), std::string::npos) << d.row(23);
 }
 
 TEST(Separer, ParagraphsThatCannotBeRebuiltAreRefused) {

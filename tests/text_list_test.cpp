@@ -9,6 +9,7 @@
 
 #include "common/class_text.h"
 #include "common/handoff.h"
+#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
 #include "tests/support/rig.h"
 
@@ -187,6 +188,60 @@ TEST(TextList, PreviewKeepsToTheWorkArea) {
     EXPECT_EQ(next.rig.text_at(r, 1, 80), std::string(80, ' ')) << "row " << r << "\n"
                                                                 << next.rig.screen();
   EXPECT_EQ(next.rig.bg_at(21, 1), 2) << next.rig.screen();
+}
+
+TEST(TextList, AParagraphLongerThanAScreenGoesOnOverTheNextScreens) {
+  // 1,451 characters typed on one line, and 300 words: each screen stays within
+  // rows 4-20 under its title bar, "Tapez" between them, the end on the last.
+  for (const std::size_t length : {std::size_t{1451}, std::size_t{2099}}) {
+    std::string story = sentence_of(length - 8) + " la fin.";
+    SCOPED_TRACE(std::to_string(story.size()) + " characters");
+    const std::size_t words = split_word_list(cp850::from_utf8(story + " ")).size();
+    ASSERT_LT(words, 400u);
+    bool ended = false;
+    for (int screens = 1; screens <= 4 && !ended; ++screens) {
+      TextRun run(texts_of(1, {story}));
+      run.rig.sb.key(13);
+      for (int i = 1; i < screens; ++i) run.rig.sb.key(13);
+      run.run();
+      ASSERT_TRUE(run.waiting);
+      const test::Rig& rig = run.rig;
+      EXPECT_NE(rig.row(2).find("TITRE 1 (TEXTE 1)"), std::string::npos) << rig.screen();
+      EXPECT_EQ(rig.row(21), std::string(80, ' ')) << rig.screen();
+      EXPECT_EQ(rig.bg_at(21, 1), 2) << rig.screen();
+      ended = rig.row(23).find("D'accord ?") != std::string::npos;
+      if (!ended) {
+        EXPECT_NE(rig.row(23).find("Tapez  ◄─┘"), std::string::npos) << rig.screen();
+        EXPECT_EQ(rig.row(22), std::string(80, ' ')) << rig.screen();
+        EXPECT_NE(rig.row(20), std::string(80, ' ')) << "a full screen\n" << rig.screen();
+      } else {
+        EXPECT_NE(rig.screen().find("la fin."), std::string::npos) << rig.screen();
+        EXPECT_GT(screens, 1);
+      }
+    }
+    EXPECT_TRUE(ended);
+  }
+}
+
+TEST(TextList, LongTitlesAreCutToTheirRoom) {
+  std::vector<ClassText> texts = texts_of(2);
+  texts[0].title = std::string(60, 'T');
+  texts[1].title = std::string(254, 'U');
+  TextRun run(texts);
+  run.run();
+  ASSERT_TRUE(run.waiting);
+  // The list's box ends by column 80: the titles are cut to 47 characters.
+  EXPECT_EQ(run.rig.text_at(10, 30, 48), std::string(47, 'T') + " ") << run.rig.screen();
+  EXPECT_EQ(run.rig.text_at(11, 30, 47), std::string(47, 'U'));
+  for (int r = 12; r <= 20; ++r)
+    EXPECT_EQ(run.rig.row(r).find('U'), std::string::npos) << "row " << r << run.rig.screen();
+
+  TextRun preview(texts);
+  preview.rig.sb.ext(80).key(13);
+  preview.run();
+  ASSERT_TRUE(preview.waiting);
+  EXPECT_EQ(preview.rig.row(2), std::string(70, 'U') + " (TEXTE 2)") << preview.rig.screen();
+  EXPECT_EQ(preview.rig.text_at(4, 1, 3), "Un.") << preview.rig.screen();
 }
 
 TEST(TextList, WordLongerThanTheLineDoesNotStall) {

@@ -119,7 +119,7 @@ TEST(QuitPrompt, AsksOnRow23AndRestoresIt) {
     EXPECT_EQ(d.bg_at(23, 5), p.black) << c.name;
     EXPECT_EQ(d.con.fg(), p.white) << c.name;
     EXPECT_EQ(d.con.bg(), p.green) << c.name;
-    EXPECT_TRUE(d.con.pointer_shown) << c.name;
+    EXPECT_TRUE(d.con.mouse().pointer_shown) << c.name;
     EXPECT_FALSE(d.con.screen().cursor_visible) << c.name;
   }
 }
@@ -214,7 +214,8 @@ TEST(ChoiceList, EscapeQuitPromptOrPupilZero) {
 
 struct EntryCase {
   const char* name;
-  int activity, max_len, lo, hi;
+  ActivityId activity;
+  int max_len, lo, hi;
   Script script;
   std::string result;  // UTF-8
   int beeps;
@@ -223,32 +224,40 @@ struct EntryCase {
 
 TEST(TypedEntry, Cases) {
   const EntryCase cases[] = {
-      {"digits", 0, 5, 48, 57, [](auto& s) { s.type("12").key(13); }, "12", 0, ""},
-      {"a letter ends a digits entry", 0, 5, 48, 57, [](auto& s) { s.type("12a"); }, "12", 0,
-       "Des chiffres !"},
-      {"a first letter starts again", 0, 5, 48, 57,
+      {"digits", ActivityId::none, 5, 48, 57, [](auto& s) { s.type("12").key(13); }, "12", 0, ""},
+      {"a letter ends a digits entry", ActivityId::none, 5, 48, 57, [](auto& s) { s.type("12a"); },
+       "12", 0, "Des chiffres !"},
+      {"a first letter starts again", ActivityId::none, 5, 48, 57,
        [](auto& s) { s.type("a").after(3).type("3").key(13); }, "3", 1, "Des chiffres !"},
-      {"letters warning", 0, 8, 65, 90, [](auto& s) { s.type("AB1"); }, "AB", 0, "Des lettres !"},
-      {"full field", 0, 3, 48, 57, [](auto& s) { s.type("1234").key(13); }, "123", 1, ""},
-      {"capitals keep accents", 0, 10, 32, 255, [](auto& s) { s.type(" élève ").key(13); }, "ÉLÈVE",
-       0, ""},
-      {"blank ends when lo is 33", 0, 10, 33, 255, [](auto& s) { s.type("ab "); }, "AB", 0, ""},
-      {"Backspace and Left erase", 0, 10, 33, 255,
+      {"letters warning", ActivityId::none, 8, 65, 90, [](auto& s) { s.type("AB1"); }, "AB", 0,
+       "Des lettres !"},
+      {"full field", ActivityId::none, 3, 48, 57, [](auto& s) { s.type("1234").key(13); }, "123", 1,
+       ""},
+      {"capitals keep accents", ActivityId::none, 10, 32, 255,
+       [](auto& s) { s.type(" élève ").key(13); }, "ÉLÈVE", 0, ""},
+      {"blank ends when lo is 33", ActivityId::none, 10, 33, 255, [](auto& s) { s.type("ab "); },
+       "AB", 0, ""},
+      {"Backspace and Left erase", ActivityId::none, 10, 33, 255,
        [](auto& s) { s.key(8).type("abc").key(8).ext(75).type("x").key(13); }, "AX", 0, ""},
-      {"other extended keys ignored", 0, 10, 33, 255,
+      {"other extended keys ignored", ActivityId::none, 10, 33, 255,
        [](auto& s) { s.type("a").ext(72).ext(77).key(13); }, "A", 0, ""},
-      {"empty Enter starts again", 0, 5, 48, 57, [](auto& s) { s.key(13).type("7").key(13); }, "7",
-       1, ""},
-      {"empty allowed when hi is 115", 0, 5, 48, 115, [](auto& s) { s.key(13); }, "", 0, ""},
-      {"Escape then no: starts again", 0, 5, 48, 57,
+      {"empty Enter starts again", ActivityId::none, 5, 48, 57,
+       [](auto& s) { s.key(13).type("7").key(13); }, "7", 1, ""},
+      {"empty allowed when hi is 115", ActivityId::none, 5, 48, 115, [](auto& s) { s.key(13); }, "",
+       0, ""},
+      {"Escape then no: starts again", ActivityId::none, 5, 48, 57,
        [](auto& s) { s.type("4").key(27).key('n').type("5").key(13); }, "5", 2, "Quitter"},
-      {"Escape then no, hi 115: empty", 0, 5, 48, 115,
+      {"Escape then no, hi 115: empty", ActivityId::none, 5, 48, 115,
        [](auto& s) { s.type("4").key(27).key('n'); }, "", 1, "Quitter"},
-      {"star in activity 3", 3, 10, 65, 255, [](auto& s) { s.type("ab*"); }, "*", 0, ""},
-      {"star typed elsewhere", 1, 10, 33, 255, [](auto& s) { s.type("a*").key(13); }, "A*", 0, ""},
-      {"row 23 click, activity 5", 5, 10, 65, 255, [](auto& s) { s.click(23, 57); }, "*", 0, ""},
-      {"row 23 click, activity 11", 11, 10, 65, 255, [](auto& s) { s.click(23, 51); }, "*", 0, ""},
-      {"other clicks beep", 3, 10, 65, 255,
+      {"star in Ecrire", ActivityId::ecrire, 10, 65, 255, [](auto& s) { s.type("ab*"); }, "*", 0,
+       ""},
+      {"star typed elsewhere", ActivityId::lire, 10, 33, 255, [](auto& s) { s.type("a*").key(13); },
+       "A*", 0, ""},
+      {"row 23 click, Recoller", ActivityId::recoller, 10, 65, 255,
+       [](auto& s) { s.click(23, 57); }, "*", 0, ""},
+      {"row 23 click, Reconstituer", ActivityId::reconstituer, 10, 65, 255,
+       [](auto& s) { s.click(23, 51); }, "*", 0, ""},
+      {"other clicks beep", ActivityId::ecrire, 10, 65, 255,
        [](auto& s) { s.click(23, 61).click(22, 55).type("B").key(13); }, "B", 2, ""},
   };
   for (const EntryCase& c : cases) {
@@ -427,7 +436,7 @@ TEST(RightButton, IsNoClickForAnyWait) {
     d.sb.after(1).push(Event::of_click(c.press));
     c.then(d.sb);
     EXPECT_EQ(c.run(d.ui), c.result) << c.name;
-    EXPECT_EQ(d.sb.beeps, 0) << c.name;
+    EXPECT_EQ(d.con.beeps, 0) << c.name;
     EXPECT_DOUBLE_EQ(d.con.now_s(), c.clock_s) << c.name;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "common/toolkit.h"
 #include "platform/cp850.h"
+#include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -27,10 +28,7 @@ TEST(CentredMessage, StartsAtInt41MinusHalfTheLength) {
 TEST(ShadowBox, CoversRowsRToRPlusHAndColumnsCToCPlusWPlus2) {
   Rig rig;
   shadow_box(rig.ui, 5, 10, 6, 3, 4);
-  EXPECT_EQ(rig.text_at(5, 10, 8), "▄▄▄▄▄▄▄▄");
-  EXPECT_EQ(rig.text_at(6, 10, 8), "████████");
-  EXPECT_EQ(rig.text_at(7, 10, 8), "████████");
-  EXPECT_EQ(rig.text_at(8, 10, 8), "▀▀▀▀▀▀▀▀");
+  test::expect_golden_screen(rig, "shadow_box");
   EXPECT_EQ(rig.bg_at(6, 18), 0) << "right shadow";
   EXPECT_EQ(rig.bg_at(8, 18), 0);
   EXPECT_EQ(rig.bg_at(8, 11), 0) << "bottom edge on black";
@@ -49,6 +47,7 @@ TEST(TitleFrame, ShowsTheTitleInCapitalsOnTheGreenBar) {
   EXPECT_EQ(rig.bg_at(3, 1), 1);
   EXPECT_EQ(rig.bg_at(20, 80), 1);
   EXPECT_EQ(rig.bg_at(22, 1), 0);
+  test::expect_golden_screen(rig, "title_frame");
 
   rig.ui.activity_title = "à côté"_cp;
   title_frame(rig.ui);
@@ -73,6 +72,7 @@ TEST(TextPanel, LaysWordsOutByTheLineRules) {
   // Box from row 8 to row 8 + k with k = 4 lines + 1.
   EXPECT_EQ(rig.text_at(8, 8, 1), "▄");
   EXPECT_EQ(rig.text_at(13, 8, 1), "▀");
+  test::expect_golden_screen(rig, "text_panel");
 }
 
 TEST(TextPanel, WithoutMarginIsAGreyBandFromTwoRowsAbove) {
@@ -88,6 +88,7 @@ TEST(TextPanel, WithoutMarginIsAGreyBandFromTwoRowsAbove) {
   EXPECT_EQ(rig.bg_at(12, 1), 0);
   EXPECT_EQ(rig.fg_at(11, 1), 0);
   EXPECT_EQ(rig.con.row(), 12) << "a line end after the last line";
+  test::expect_golden_screen(rig, "text_panel_without_margin");
 }
 
 TEST(TextPanel, AWordLongerThanTheLineIsCutAndDoesNotLoop) {
@@ -146,7 +147,7 @@ TEST(Waits, KeysTypedAheadAreDiscardedButTheScriptIsNot) {
 
 TEST(Waits, KeyOrClickWaitCountsAClickAsEnterAfterAPause) {
   Rig rig;
-  rig.con.mouse_present = true;
+  rig.con.mouse().present = true;
   rig.sb.click(5, 5);
   EXPECT_EQ(key_or_click_wait(rig.ui), 13);
   EXPECT_DOUBLE_EQ(rig.con.now_s(), 1.0);
@@ -166,6 +167,7 @@ TEST(SummaryBox, RaisesTheCountLowersTheFirstLineAndEmptiesTheLines) {
   EXPECT_GT(rig.find_on_row(12, "tu vas deviner"), 0);
   EXPECT_GT(rig.find_on_row(14, "un mot."), 0);
   EXPECT_EQ(rig.bg_at(12, 40), 6);
+  test::expect_golden_screen(rig, "summary_box");
 }
 
 TEST(Flashes, ErreurAtTheCursorIsErasedBySevenBlanks) {

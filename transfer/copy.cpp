@@ -47,7 +47,7 @@ fs::path classes_dir(Platform& pf) {
   con.color(ui.pal.grey);
   con.print(enter_symbol());
   con.color(ui.pal.white);
-  if (key_or_click_wait(ui) == keys::kEscape) start_program(ui.pf, "menu");
+  if (key_or_click_wait(ui) == keys::kEscape) start_program(ui.pf, programs::kLauncher);
   restart(ui);
 }
 
@@ -171,7 +171,7 @@ void completion_box(Ui& ui) {
 
 void cancelled_transfer(Ui& ui) {
   colour_box(ui, ui.pal.red, ui.pal.white, "Transfert annulé"_cp);
-  start_program(ui.pf, "menu");
+  start_program(ui.pf, programs::kLauncher);
 }
 
 }  // namespace lv::transfer

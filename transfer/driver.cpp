@@ -21,7 +21,7 @@ enum Direction { kImport = 1, kExport = 2, kEnd = 3 };
 [[noreturn]] void start_menu(Ui& ui) {
   ui.con.color(-1, ui.pal.black);
   ui.con.cls();
-  start_program(ui.pf, "menu");
+  start_program(ui.pf, programs::kLauncher);
 }
 
 // The hand-off file's colour flag; its other items are not used here.
@@ -157,7 +157,7 @@ void copie_lv_main(Platform& pf) {
   Random rnd(run_seed(pf));
   Ui ui{pf, pf.con, rnd};
   ui.flavour = Flavour::transfer;
-  ui.self_program = "copie_lv";
+  ui.self_program = programs::kTransfer;
   mouse_reset(pf.con);
   mouse_show(pf.con);
   transfer::TransferProgram t{ui, {}};

@@ -79,7 +79,7 @@ void correction_prompt(Ui& ui, const std::string& message) {
 void restart(Ui& ui) {
   ui.con.color(-1, ui.pal.black);
   ui.con.cls();
-  start_program(ui.pf, "copie_lv");
+  start_program(ui.pf, programs::kTransfer);
 }
 
 void transfer_error(Ui& ui, int code) {

@@ -405,7 +405,7 @@ struct Editor {
       if (!e) continue;
       Action a = Action::none;
       if (e->is_click()) {
-        if (e->click.left) a = action_of_click(e->click);
+        if (!right_button_only(*e)) a = action_of_click(e->click);
       } else {
         a = action_of_key(e->key);
       }

@@ -177,13 +177,6 @@ void skip_line_end(Console& con, const CopyModel& model, CopyProgress& progress)
   }
 }
 
-Key next_key(Console& con) {
-  for (;;) {
-    const auto e = con.wait_event(-1);
-    if (e && e->is_key()) return e->key;
-  }
-}
-
 void refuse_key(Ui& ui, CopyMode mode, uint8_t key, uint8_t expected, int r, int c,
                 CopyProgress& progress) {
   Console& con = ui.con;
@@ -203,8 +196,7 @@ void refuse_key(Ui& ui, CopyMode mode, uint8_t key, uint8_t expected, int r, int
     con.color(-1, p.black);
     centred_message(ui, 23, p.light_red, "Utilise les majuscules !");
     timed_wait(ui, 2);
-    con.locate(23, 1);
-    con.print(std::string(kCols, ' '));
+    blank_row23(ui, -1, -1);
   }
   con.color(p.black, p.grey);
 }
@@ -263,10 +255,8 @@ void copy_text(Ui& ui, CopyMode mode, const CopyModel& model, const std::string&
 void wait_for_enter(Ui& ui) {
   Console& con = ui.con;
   con.newline();
-  con.color(ui.pal.white, ui.pal.black);
   con.show_cursor(false);
-  con.locate(23, 1);
-  con.print(std::string(kCols, ' '));
+  blank_row23(ui, ui.pal.white, ui.pal.black);
   enter_prompt(ui, ui.pal.black, false);
 }
 

@@ -32,6 +32,7 @@ constexpr int kLastTop = 13, kLastBottom = 18;
 constexpr int kModelRow = 5, kModelLines = 6, kRuleRow = 11;
 constexpr int kPanelRow = 9, kPanelMargin = 10;
 constexpr int kMessageRow = 23;
+constexpr int kWorkAreaBottom = 20;
 constexpr char kLine = static_cast<char>(196);
 
 enum class Outcome { right, wrong };
@@ -162,7 +163,10 @@ Outcome last_attempt(ExerciseState& st, const std::string& model,
     con.locate(r, 1);
     con.print(std::string(kLineCols, ' '));
   }
+  // The pupil's words keep to rows 13 to 20: an unusual split may need more
+  // lines than that, and below lie the lower bar and the message row.
   con.locate(kLastTop, 1);
+  words.resize(words_within_rows(words, kWorkAreaBottom - kLastTop + 1, st.line_width));
   line_layout(ui, words, st.line_width);
   blank_row(ui, kMessageRow);
   if (text == model) {

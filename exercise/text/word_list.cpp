@@ -77,6 +77,17 @@ std::vector<PlacedWord> layout_words(const std::vector<std::string>& words, int 
   return placed;
 }
 
+std::size_t words_within_rows(const std::vector<std::string>& words, int rows, int line_width) {
+  const std::vector<PlacedWord> placed = layout_words(words, line_width);
+  std::size_t n = 0;
+  for (const PlacedWord& w : placed) {
+    const int last_line = w.line + (w.col - 2 + static_cast<int>(w.text.size())) / line_width;
+    if (last_line >= rows) break;
+    ++n;
+  }
+  return n;
+}
+
 void line_layout(Ui& ui, const std::vector<std::string>& words, int line_width) {
   LayoutCursor at;
   for (const std::string& w : words) {

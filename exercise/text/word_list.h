@@ -23,6 +23,9 @@ struct PlacedWord {
 // A word longer than the line starts a line of its own and runs on over the next
 // lines as the screen wraps it.
 std::vector<PlacedWord> layout_words(const std::vector<std::string>& words, int line_width = 80);
+// How many of the words the line layout places wholly within its first `rows`
+// lines: a screen that has only so many rows shows those and leaves the rest.
+std::size_t words_within_rows(const std::vector<std::string>& words, int rows, int line_width = 80);
 // Prints the words from the cursor with the current colours, wrapping at the line
 // width, then starts a new line.
 void line_layout(Ui& ui, const std::vector<std::string>& words, int line_width = 80);

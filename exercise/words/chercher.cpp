@@ -19,7 +19,6 @@ namespace lv {
 namespace word_search {
 namespace {
 
-constexpr std::size_t kMaxWords = 400;
 constexpr std::size_t kTooLong = 21;
 constexpr std::size_t kShort = 3;
 constexpr int kDistinctFrom = 10;  // from this many candidates the five picks differ
@@ -27,26 +26,10 @@ constexpr int kLongEnough = 10;    // short words avoided beyond this many longe
 constexpr int kMaxDraws = 1000;    // a pick never loops: see pick_one
 constexpr int kListTop = 7;
 
-bool lone_punctuation(const std::string& w) {
-  return w == ":" || w == ";" || w == "?" || w == "!";
-}
-
 }  // namespace
 
 std::vector<std::string> candidate_list(const std::vector<std::string>& paragraphs) {
-  std::vector<std::string> out;
-  for (const std::string& p : paragraphs) {
-    auto words = split_words(p);
-    if (words.size() > kMaxWords) words.resize(kMaxWords);
-    for (std::string& w : words) {
-      strip_punctuation(w);
-      // An empty word (two blanks in a row, a lone "...") would flash nothing.
-      if (w.empty() || lone_punctuation(w) || w.size() >= kTooLong) continue;
-      out.push_back(w);
-      if (out.size() == static_cast<std::size_t>(kMaxCandidates)) return out;
-    }
-  }
-  return out;
+  return stripped_candidates(paragraphs, kTooLong, static_cast<std::size_t>(kMaxCandidates));
 }
 
 namespace {
@@ -176,12 +159,6 @@ struct Answer {
   bool late = false;
 };
 
-void blank_row23(Ui& ui) {
-  ui.con.color(-1, ui.pal.black);
-  ui.con.locate(23, 1);
-  ui.con.print(std::string(80, ' '));
-}
-
 void clear_work_area(Ui& ui) {
   ui.con.color(ui.pal.white, ui.pal.blue);
   ui.con.view_print(3, 20);
@@ -194,7 +171,7 @@ void wait_or_quit(Ui& ui, double v) {
   ui.con.flush_input();
   const double deadline = ui.con.now_s() + 2 * v;
   auto e = ui.con.wait_event(deadline);
-  while (e && e->is_click() && !e->click.left) e = ui.con.wait_event(deadline);
+  while (e && right_button_only(*e)) e = ui.con.wait_event(deadline);
   if (!e) return;
   if (e->is_click()) {
     pause_for(ui, 0.2);
@@ -215,7 +192,7 @@ void tell_what_comes(ExerciseState& st) {
 // The word in a red box in the middle of the screen for 2, 4 or 6 seconds.
 void flash_the_word(Ui& ui, const std::string& target, int turn, int retry) {
   Console& con = ui.con;
-  blank_row23(ui);
+  blank_row23(ui, -1, ui.pal.black);
   clear_work_area(ui);
   corner_counter(ui, word_search::kTurns, turn);
   const int c = centred_column(target.size());
@@ -312,7 +289,7 @@ Answer choose_in_the_list(Game& g) {
     const auto ev = con.wait_event(start + e_s + 1);
     if (!ev) continue;
     if (ev->is_click()) {
-      if (!ev->click.left) continue;
+      if (right_button_only(*ev)) continue;
       const int r = ev->click.row, c = ev->click.col;
       const int hit = word_search::entry_at(g.layout, r, c);
       if (hit < 0) {

@@ -1,8 +1,0 @@
-#include "exercise/activities.h"
-
-namespace lv {
-
-// Not built yet: returns to the menu at once.
-void compter(ExerciseState& /*st*/) {}
-
-}  // namespace lv

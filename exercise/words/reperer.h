@@ -1,0 +1,31 @@
+// The pure parts of "Repérer": the candidates, the picks of the two turns, the
+// planting of the target and what a turn's errors cost.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/random.h"
+
+namespace lv::word_spotting {
+
+constexpr int kTurns = 2;
+constexpr std::size_t kMaxCandidates = 83;
+
+// The stripped words of the paragraphs in text order, without lone ":", ";",
+// "?" or "!", without words that strip to nothing, shorter than 13 characters;
+// at most 83.
+std::vector<std::string> candidate_list(const std::vector<std::string>& paragraphs);
+
+// Candidate numbers (from 1) of the two turns: different entries from five
+// candidates on; with fewer, only different from the turn before.
+std::array<int, kTurns> pick_turns(int candidates, Random& rnd);
+
+// The list of a turn: every entry of the planted length becomes the target.
+std::vector<std::string> planted(std::vector<std::string> list, const std::string& target,
+                                 std::size_t length);
+
+// Points a turn costs for its errors e = (K - F) + B: 0, 1, 2, or 3 when e > 2.
+int turn_cost(int errors);
+
+}  // namespace lv::word_spotting
