@@ -56,9 +56,10 @@ struct ExportRun {
 
 // --- Small screen pieces ---
 
+// Rows 22 and 24 blanked in the current colours; row 24 one cell short, so
+// that its last cell never makes the screen scroll.
 void blank_row(Ui& ui, int row) {
   ui.con.locate(row, 1);
-  // Row 24 one short, so that the last cell never makes the screen scroll.
   ui.con.print(std::string(row == 24 ? 79 : 80, ' '));
 }
 
@@ -74,7 +75,7 @@ int corner_enter_prompt(Ui& ui) {
 void two_line_notice(Ui& ui, const std::string& row22, const std::string& row23) {
   ui.con.color(ui.pal.white, ui.pal.black);
   blank_row(ui, 22);
-  blank_row(ui, 23);
+  blank_row23(ui, -1, -1);
   ui.con.beep();
   centred_message(ui, 22, ui.pal.white, row22);
   centred_message(ui, 23, ui.pal.white, row23);
@@ -83,7 +84,7 @@ void two_line_notice(Ui& ui, const std::string& row22, const std::string& row23)
 
 void writing_pupil(Ui& ui, const Name& n) {
   ui.con.color(ui.pal.white, ui.pal.black);
-  blank_row(ui, 23);
+  blank_row23(ui, -1, -1);
   centred_message(ui, 23, ui.pal.white, "Ecriture de " + shown(n));
   pause_for(ui, 0.7);
 }
@@ -177,7 +178,7 @@ void capacity_notice(Ui& ui) {
 
 void class_empty_notice(Ui& ui) {
   ui.con.color(ui.pal.white, ui.pal.black);
-  blank_row(ui, 23);
+  blank_row23(ui, -1, -1);
   ui.con.beep();
   centred_message(ui, 23, ui.pal.light_red, "La classe est vide.");
   key_or_click_wait(ui);
@@ -239,13 +240,13 @@ Next pick_one(ExportRun& x, const Roster& roster, const std::vector<Pupil>& offe
     two_line_notice(ui, shown(name_of(p)) + " n'a pas fait d'exercices.", "Inutile de l'exporter.");
     ui.con.color(ui.pal.white, ui.pal.black);
     blank_row(ui, 22);
-    blank_row(ui, 23);
+    blank_row23(ui, -1, -1);
     return Next::pick_again;
   }
   if (already_selected(x, p)) {
     ui.con.beep();
     ui.con.color(ui.pal.white, ui.pal.black);
-    blank_row(ui, 23);
+    blank_row23(ui, -1, -1);
     centred_message(ui, 23, ui.pal.white, shown(name_of(p)) + " a déjà été choisi(e)."_cp);
     key_or_click_wait(ui);
     return Next::pick_again;
@@ -269,9 +270,9 @@ bool another_pupil(ExportRun& x) {
   centred_message(ui, 5, ui.pal.yellow,
                   s == 1 ? "1 élève sélectionné"_cp : basic_number(s) + " élèves sélectionnés"_cp);
   ui.con.color(-1, ui.pal.black);
-  blank_row(ui, 23);
+  blank_row23(ui, -1, -1);
   const bool again = yes_at(ui, 20, "Exporter un autre élève "_cp);
-  if (again) blank_row(ui, 23);
+  if (again) blank_row23(ui, -1, -1);
   return again;
 }
 
@@ -310,7 +311,7 @@ void write_selection(ExportRun& x) {
   Ui& ui = x.pp.ui;
   const int s = static_cast<int>(x.selection.size());
   ui.con.color(ui.pal.white, ui.pal.black);
-  blank_row(ui, 23);
+  blank_row23(ui, -1, -1);
   centred_message(
       ui, 23, ui.pal.white,
       s == 1 ? "Ecriture de l'élève sélectionné sur la disquette."_cp
@@ -446,7 +447,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
               "Choix de l'élève a importer - Classe "_cp + f.class_name + " (" + kExportMark + ")");
   for (;;) {
     ui.con.color(ui.pal.white, ui.pal.black);
-    blank_row(ui, 23);
+    blank_row23(ui, -1, -1);
     const Roster roster = read_roster(ui.pf, pp.roster_name);
     if (roster.count >= kMaxPupils) {
       class_full_notice(ui);
@@ -454,7 +455,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
     }
     ui.con.color(ui.pal.grey, ui.pal.black);
     blank_row(ui, 22);
-    blank_row(ui, 23);
+    blank_row23(ui, -1, -1);
     const int pos = pick_pupil(ui, entries, 0, 2);
     ui.con.color(-1, ui.pal.black);
     if (pos == 0) return;
@@ -467,7 +468,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
     if (known) {
       ui.con.color(ui.pal.grey, ui.pal.black);
       blank_row(ui, 22);
-      blank_row(ui, 23);
+      blank_row23(ui, -1, -1);
       ui.con.beep();
       centred_message(ui, 22, ui.pal.grey,
                       shown(name_of(p)) + " est déjà inscrit dans la classe "_cp + f.class_name);
@@ -486,9 +487,9 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
     ui.con.color(ui.pal.white, ui.pal.black);
     blank_row(ui, 22);
     writing_pupil(ui, name_of(p));
-    blank_row(ui, 23);
+    blank_row23(ui, -1, -1);
     if (ask_at(ui, 19, "Importer un autre élève  "_cp) != 'O') return;
-    blank_row(ui, 23);
+    blank_row23(ui, -1, -1);
   }
 }
 

@@ -172,7 +172,7 @@ int choose_class(Ui& ui, const std::vector<std::string>& names) {
     con.set_locks(false, false);
     con.flush_input();
     const auto e = con.wait_event(-1);
-    if (!e || (e->is_click() && !e->click.left)) continue;
+    if (!e || right_button_only(*e)) continue;
     if (e->is_click()) {
       const int at = c.grid.index_at(e->click.row, e->click.col);
       if (at > 0) return choose_clicked(ui, c, at);

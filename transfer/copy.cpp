@@ -38,10 +38,8 @@ fs::path classes_dir(Platform& pf) {
 // names the file; then the program starts again.
 [[noreturn]] void missing_file_notice(Ui& ui, const std::string& file) {
   Console& con = ui.con;
-  con.color(ui.pal.light_red, ui.pal.black);
   con.beep();
-  con.locate(23, 1);
-  con.print(std::string(80, ' '));
+  blank_row23(ui, ui.pal.light_red, ui.pal.black);
   con.locate(23, 2);
   con.print("Il manque le fichier " + file + " : rien n'a été copié."_cp + "  ");
   con.color(ui.pal.grey);

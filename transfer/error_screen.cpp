@@ -25,18 +25,13 @@ constexpr std::array<CorrectableError, 5> kCorrectable = {{
     {err::kDiskFull, "Disque plein. "},
 }};
 
-void blank_row23(Ui& ui) {
-  ui.con.locate(23, 1);
-  ui.con.print(std::string(80, ' '));
-}
-
 // The message on row 23, then a key (keyboard only): Escape ends the program.
 void correction_prompt(Ui& ui, const std::string& message) {
   Console& con = ui.con;
   con.view_print_reset();
   con.color(ui.pal.light_red, ui.pal.black);
   con.beep();
-  blank_row23(ui);
+  blank_row23(ui, -1, -1);
   con.locate(23, 2);
   con.print(message + "  Corrigez puis tapez " + enter_symbol() + "    " + "[Echap] = Fin");
   con.color(ui.pal.white);
@@ -46,7 +41,7 @@ void correction_prompt(Ui& ui, const std::string& message) {
     con.cls();
     throw TransferEnds{};
   }
-  blank_row23(ui);
+  blank_row23(ui, -1, -1);
   con.locate(23, 1);
 }
 
