@@ -1,15 +1,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "common/handoff.h"
+#include "common/roster.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "suite/programs.h"
 #include "tests/support/classroom.h"
 #include "tests/support/drive_faults.h"
+#include "tests/support/mounts.h"
 #include "transfer/program.h"
 
 namespace lv {
@@ -254,6 +258,37 @@ TEST(Transfer, DriveFaultsDuringACopy) {
     EXPECT_EQ(Room::get(room.floppy / "CM1.LVE"), "cm1 roster") << c.what;
     EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CE2.LVE", "CE2.TXT"}))
         << c.what;
+  }
+}
+
+// The same on a real small stick, full or write-protected, where the machine
+// allows mounts.
+TEST(Transfer, ARealFullOrProtectedStickGetsNoHalfWrittenFile) {
+  const struct {
+    const char* what;
+    bool full;
+    const char* message;
+  } cases[] = {{"full", true, "Disque plein."}, {"read-only", false, "Vous devez déprotéger"}};
+  for (const auto& c : cases) {
+    Room room;
+    room.mounted.reset();
+    Room::put(room.classes / "CM1.LVE", std::string(kRosterSize, ' '));
+    Room::put(room.classes / "CM1.TXT", "texts");
+    const int status = test::in_own_mount_namespace([&] {
+      const char* stick = room.floppy.c_str();
+      const bool mounted =
+          c.full ? ::mount("tmpfs", stick, "tmpfs", 0, "size=8k") == 0
+                 : ::mount("tmpfs", stick, "tmpfs", 0, "size=64k") == 0 &&
+                       ::mount(nullptr, stick, nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+      if (!mounted) return test::kNoMounts;
+      room.direction(2).key(keys::kEnter).key(keys::kEscape);
+      room.run();
+      if (!room.showed(c.message)) std::fprintf(stderr, "%s\n", room.screen().c_str());
+      return room.showed(c.message) && Room::names(room.floppy).empty() ? 0 : 1;
+    });
+    if (status == test::kNoMounts) GTEST_SKIP() << "no mounts allowed here";
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "texts") << c.what;
   }
 }
 
