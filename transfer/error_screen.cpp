@@ -1,6 +1,8 @@
 // The transfer program's error screen: a write-protected disk or an absent
 // device restarts the program after a message; the other disk errors let the
 // user correct the cause on row 23 and run the failing step again.
+#include "common/error_screen.h"
+
 #include <array>
 #include <string>
 
@@ -25,6 +27,9 @@ constexpr std::array<CorrectableError, 5> kCorrectable = {{
     {err::kDiskFull, "Disque plein. "},
 }};
 
+// Error numbers from here on are the suite's own, not BASIC's.
+constexpr int kSuiteErrors = 100;
+
 // The message on row 23, then a key (keyboard only): Escape ends the program.
 void correction_prompt(Ui& ui, const std::string& message) {
   Console& con = ui.con;
@@ -33,7 +38,10 @@ void correction_prompt(Ui& ui, const std::string& message) {
   con.beep();
   blank_row23(ui, -1, -1);
   con.locate(23, 2);
-  con.print(message + "  Corrigez puis tapez " + enter_symbol() + "    " + "[Echap] = Fin");
+  std::string prompt = "  Corrigez puis tapez " + enter_symbol() + "    " + "[Echap] = Fin";
+  // A longer message keeps the row: the prompt is cut to its keys.
+  if (message.size() + prompt.size() > 78) prompt = "  " + enter_symbol() + "  [Echap] = Fin";
+  con.print(message + prompt);
   con.color(ui.pal.white);
   const Key k = key_wait(ui);
   if (!k.extended && k.code == keys::kEscape) {
@@ -86,6 +94,13 @@ void transfer_error(Ui& ui, int code) {
       correction_prompt(ui, cp850::from_utf8(e.message));
       return;
     }
+  }
+  // The suite's own errors, numbered past BASIC's (a class another computer
+  // holds locked), can be waited out: their message, and the step again.
+  const std::string message = error_message(code);
+  if (code >= kSuiteErrors && !message.empty()) {
+    correction_prompt(ui, message);
+    return;
   }
   system_error(ui, code);
 }
