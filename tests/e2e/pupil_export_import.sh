@@ -88,6 +88,7 @@ e2e_screen | grep -qF "MARTIN" && e2e_fail "MARTIN Lea is still in the class"
 [ -f "$STICK/livralo.exp" ] || e2e_fail "no export file on the stick"
 [ "$(head -c 7 "$STICK/livralo.exp")" = "LIVRALO" ] || e2e_fail "the export file is not marked"
 e2e_tmux kill-server
+E2E_SOCKET="$E2E_SOCKET-second"
 
 # Second computer: the stick's pupil added to CE2, with counter and marks.
 e2e_start "$E2E_WORK/second" env LIVRALO_DRIVE_A="$STICK" "$BIN_DIR/eleve_lv"
