@@ -102,11 +102,13 @@ void title_frame(Ui& ui, std::string_view title) {
 
 namespace {
 
-// One laid-out word of the text panel: its row offset, column and text.
+// One laid-out word of the text panel: its row offset, column and text, with
+// the blank that follows it unless it fills its line or ends one short.
 struct PanelWord {
   int line;
   int col;
   std::string text;
+  bool blank_after = false;
 };
 
 // Lays the words out as the panel does: a word goes to a new line when it does
@@ -130,7 +132,7 @@ std::vector<PanelWord> panel_layout(const std::vector<std::string>& words, int w
       col = x;
       s = len;
     }
-    out.push_back({line, col, w});
+    out.push_back({line, col, w, s < width - 1});
     if (s == width) {
       s = 0;
       ++line;
@@ -176,7 +178,7 @@ void text_panel(Ui& ui, const std::vector<std::string>& words, int row, int marg
   for (const auto& w : placed) {
     if (row + w.line > last_row) break;
     con.locate(row + w.line, w.col);
-    con.print(w.text);
+    con.print(w.blank_after ? w.text + ' ' : w.text);
   }
   con.locate(std::min(row + end_line, last_row), x);
   if (!wrapped_at_end) con.newline();

@@ -40,14 +40,6 @@ bool is_class_name(const std::string& name) {
          files::is_dos_name(name + ".LVE");
 }
 
-// The name of a class created here: 1 to 8 letters A-Z or digits, as the screen
-// says. Classes already on disk keep the wider plain-DOS-name rule above.
-bool is_new_class_name(const std::string& name) {
-  return is_class_name(name) && std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-         });
-}
-
 // The classes that have a roster or a text file in classes/, whatever the case
 // of their names.
 std::vector<std::string> list_classes(Platform& pf) {
@@ -170,12 +162,7 @@ void create_class(Launcher& l) {
     l.notice = "La classe " + name + " existe déjà."_cp;
     return;
   }
-  const fs::path dir = ui.pf.data_dir / "classes";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) throw RunError(basic_error_from_errno(ec.value()), "classes directory: " + ec.message());
-  files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}));
-  write_roster(ui.pf, name + ".LVE", Roster{});
+  create_class_files(ui.pf, name);
   l.classes = list_classes(ui.pf);
   l.current = name;
   l.notice = "Classe " + name + " créée."_cp;
@@ -219,6 +206,22 @@ void run_launcher(Ui& ui) {
 }
 
 }  // namespace
+
+// Classes already on disk keep the wider plain-DOS-name rule of is_class_name.
+bool is_new_class_name(const std::string& name) {
+  return is_class_name(name) && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
+void create_class_files(Platform& pf, const std::string& name) {
+  const fs::path dir = pf.data_dir / "classes";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw RunError(basic_error_from_errno(ec.value()), "classes directory: " + ec.message());
+  files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}));
+  write_roster(pf, name + ".LVE", Roster{});
+}
 
 void menu_main(Platform& pf) {
   run_program(pf, Flavour::pupils, programs::kLauncher, [](Ui& ui) {

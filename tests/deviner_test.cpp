@@ -164,7 +164,7 @@ TEST(Deviner, HelpShowsTheUnchangedParagraph) {
   d.sb.key('a').click(23, 50);
   EXPECT_FALSE(d.play());
   EXPECT_TRUE(contains(d.row(6), "Aide"));
-  EXPECT_TRUE(contains(d.row(10), "Le█chat,█l'oiseau█et█l'âne█dorment.█abcd")) << d.row(10);
+  EXPECT_TRUE(contains(d.row(10), "Le chat, l'oiseau et l'âne dorment. abcd")) << d.row(10);
   EXPECT_TRUE(contains(d.row(23), "◄─┘"));
 }
 

@@ -75,6 +75,20 @@ TEST(TextPanel, LaysWordsOutByTheLineRules) {
   test::expect_golden_screen(rig, "text_panel");
 }
 
+TEST(TextPanel, PrintsEachWordAndOneBlankInBlackOnGrey) {
+  Rig rig;
+  const std::string w47(47, 'a');
+  text_panel(rig.ui, {"Au", "fond", "de", w47, "la"}, 9, 10);
+  EXPECT_EQ(rig.text_at(9, 10, 11), "Au fond de ") << "the blanks are cells of their own";
+  for (int col : {12, 17, 20}) {
+    EXPECT_EQ(rig.fg_at(9, col), 0) << col;
+    EXPECT_EQ(rig.bg_at(9, col), 7) << col;
+  }
+  EXPECT_EQ(rig.text_at(9, 21, 48), w47 + " ") << "ends two short of the line: a blank";
+  EXPECT_EQ(rig.text_at(10, 10, 3), "la ");
+  EXPECT_EQ(rig.text_at(10, 13, 1), "█") << "after the last blank the box stays";
+}
+
 TEST(TextPanel, WithoutMarginIsAGreyBandFromTwoRowsAbove) {
   // Margin 0: lines of 80 columns from column 1; a word filling the line wraps
   // by itself, so k = 3 and the band is k + 1 rows from row r - 2.

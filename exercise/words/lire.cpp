@@ -105,7 +105,7 @@ constexpr int kTwoColumnsLastRow = 18;
 constexpr std::size_t kMaxWords = 400;
 
 std::string cp(const char* utf8) {
-  return operator""_cp(utf8, std::char_traits<char>::length(utf8));
+  return cp850::from_utf8(utf8);
 }
 
 struct Reading {

@@ -8,8 +8,8 @@ BIN_DIR=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_helpers.bash"
 e2e_require_tmux
 if [ ! -x "$BIN_DIR/term_echo" ]; then
-  echo "skipped: the probe program term_echo was not built (benchmarks off)"
-  exit 0
+  echo "skipped: the probe program term_echo was not built"
+  exit "$E2E_SKIP"
 fi
 
 e2e_make_work
@@ -94,6 +94,24 @@ key 3|C-c
 key 72|H
 key 97|a
 key 32|Space
+key 59 ext|F1
+key 63 ext|F5
+key 65 ext|F7
+key 134 ext|F12
+key 84 ext|S-F1
+key 115 ext|C-Left
+key 117 ext|C-End
+key 152 ext|M-Up
+key 75 ext|S-Left
+key 42|KP*
+key 43|KP+
+key 45|KP-
+key 47|KP/
+key 46|KP.
+key 48|KP0
+key 55|KP7
+key 57|KP9
+key 13|KPEnter
 EOF
 
 # UTF-8 typed text arrives as CP850; a character CP850 lacks is dropped.
@@ -153,6 +171,7 @@ e2e_wait_screen "EXIT=143 TTY=sane" 3
 
 # --- TERM=linux: 8 colours, bright foregrounds in bold, black on black stays black.
 e2e_tmux kill-server
+E2E_SOCKET="lv-$$-linux"  # a new server on the socket just killed may meet the old one exiting
 E2E_TERM=linux e2e_start "$E2E_WORK" "$BIN_DIR/term_echo"
 e2e_wait_row 1 "Sonde du terminal : Séparer Repérer ÉÈçà"
 while read -r row col want what; do

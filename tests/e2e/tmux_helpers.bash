@@ -18,11 +18,14 @@ trap e2e_cleanup EXIT
 # e2e_make_work: a scratch directory in $E2E_WORK, removed at exit.
 e2e_make_work() { E2E_WORK=$(mktemp -d); }
 
-# Exits 0 with a "skipped" line when tmux is missing.
+# Exit code of a test that cannot run here; ctest reports it as skipped.
+E2E_SKIP=77
+
+# Exits with E2E_SKIP and a "skipped" line when tmux is missing.
 e2e_require_tmux() {
   if ! command -v tmux >/dev/null 2>&1; then
     echo "skipped: tmux is not installed"
-    exit 0
+    exit "$E2E_SKIP"
   fi
 }
 
@@ -33,7 +36,7 @@ e2e_start() {
   local dir="$1"
   shift
   local cmd
-  cmd="cd $(printf '%q' "$dir") && env TERM=${E2E_TERM:-xterm-256color} LANG=C.UTF-8 LC_ALL= $(printf '%q ' "$@"); echo EXIT=\$? TTY=\$(stty -a | grep -qw -- -icanon && echo raw || echo sane); sleep 600"
+  cmd="cd $(printf '%q' "$dir") && env TERM=${E2E_TERM:-xterm-256color} LANG=${E2E_LANG:-C.UTF-8} LC_ALL= $(printf '%q ' "$@"); echo EXIT=\$? TTY=\$(stty -a | grep -qw -- -icanon && echo raw || echo sane); sleep 600"
   e2e_tmux new-session -d -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" "$cmd"
 }
 
@@ -87,9 +90,9 @@ e2e_click() { e2e_tmux send-keys -l $'\e[<0;'"$2;$1"$'M\e[<0;'"$2;$1"'m'; }
 
 e2e_keys() { e2e_tmux send-keys "$@"; }
 
-# e2e_move KEY: a move key, then a wait until the screen shows the move. The
-# lists empty the keyboard buffer before each wait, so a key sent along with
-# the one before would be lost.
+# e2e_move KEY: the key, then a wait until the screen shows that it was taken
+# (the lists empty the keyboard buffer before each wait, so a key sent with it
+# would be lost).
 e2e_move() {
   local before end
   before=$(e2e_tmux capture-pane -p -e)

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The teacher's command `livralo`: --help, --version, a data directory that is
+# not one, and a first start in an empty directory, which offers to create the
+# first class and then shows it in the launcher.
+# Usage: livralo_command.sh BIN_DIR SOURCE_DIR
+set -uo pipefail
+BIN_DIR=$(cd "$1" && pwd)
+source "$(dirname "$0")/tmux_helpers.bash"
+[ -x "$BIN_DIR/livralo" ] || e2e_fail "livralo was not built in $BIN_DIR"
+
+"$BIN_DIR/livralo" --help | grep -q "usage: livralo" || e2e_fail "--help"
+"$BIN_DIR/livralo" --version | grep -qE '^livralo [0-9]+\.[0-9]+' || e2e_fail "--version"
+"$BIN_DIR/livralo" --data /nonexistent/dir 2>/dev/null && e2e_fail "a missing directory was taken"
+"$BIN_DIR/livralo" --bad 2>/dev/null
+[ $? -eq 2 ] || e2e_fail "an unknown option is a usage error"
+
+e2e_require_tmux
+e2e_make_work
+mkdir -p "$E2E_WORK/empty"
+e2e_start "$E2E_WORK" env LIVRALO_DATA="$E2E_WORK/empty" "$BIN_DIR/livralo"
+e2e_wait_screen "Nom de la première classe"
+e2e_text "ce1"
+e2e_keys Enter
+e2e_wait_row 5 "Classe CE1"
+[ -f "$E2E_WORK/empty/classes/CE1.TXT" ] || e2e_fail "CE1.TXT was not created"
+[ -f "$E2E_WORK/empty/classes/CE1.LVE" ] || e2e_fail "CE1.LVE was not created"
+echo "ok"
