@@ -21,7 +21,7 @@
 #include "platform/cp850.h"
 #include "platform/drive.h"
 #include "platform/errors.h"
-#include "pupils/export_file.h"
+#include "common/export_file.h"
 #include "pupils/pupil_list.h"
 
 namespace lv {

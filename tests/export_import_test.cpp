@@ -10,7 +10,7 @@
 #include "platform/cp850.h"
 #include "platform/files.h"
 #include "platform/screen.h"
-#include "pupils/export_file.h"
+#include "common/export_file.h"
 #include "suite/programs.h"
 #include "tests/support/classroom.h"
 #include "tests/support/drive_faults.h"

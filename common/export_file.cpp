@@ -1,4 +1,4 @@
-#include "pupils/export_file.h"
+#include "common/export_file.h"
 
 #include <algorithm>
 
