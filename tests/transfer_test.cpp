@@ -226,6 +226,18 @@ TEST(Transfer, AClassWithoutItsTextFileIsNotCopied) {
   }
 }
 
+// A drive that the system reports busy: "device unavailable".
+drive::Calls busy_drive_calls() {
+  drive::Calls c = test::mounted_calls();
+  const auto real = c.openat;
+  c.openat = [real](int dirfd, const char* name, int flags, mode_t mode) {
+    if (dirfd != AT_FDCWD) return real(dirfd, name, flags, mode);
+    errno = EBUSY;
+    return -1;
+  };
+  return c;
+}
+
 // Faults of drive A: between the choice and the copy: the right message, and
 // neither side holds a half-written file.
 TEST(Transfer, DriveFaultsDuringACopy) {
@@ -242,6 +254,7 @@ TEST(Transfer, DriveFaultsDuringACopy) {
        "Disque non prêt.  Corrigez puis tapez"},
       {"removed on import", 1, test::drive_removed_after(1),
        "Disque non prêt.  Corrigez puis tapez"},
+      {"busy", 2, busy_drive_calls(), "Périphérique absent."},
   };
   for (const auto& c : cases) {
     Room room;
