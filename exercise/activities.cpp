@@ -12,11 +12,11 @@ ActivityEntry activity_entry(ActivityId id) {
   static constexpr std::array<ActivityEntry, kActivityCount> table = {
       lire,      // 1  Lire
       recopier,  // 2  Recopier
-      nullptr,   // 3  Ecrire: retyping erased words
+      ecrire,    // 3  Ecrire
       separer,   // 4  Séparer
       nullptr,   // 5  Recoller: putting mixed letters back together
       deviner,   // 6  Deviner
-      nullptr,   // 7  Compter: counting a word in a list
+      compter,   // 7  Compter
       chercher,  // 8  Chercher
       reperer,   // 9  Repérer
       nullptr,   // 10 Trouver: finding a word in the text

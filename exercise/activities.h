@@ -9,8 +9,10 @@ using ActivityEntry = void (*)(ExerciseState&);
 
 void lire(ExerciseState& st);      // speed reading
 void recopier(ExerciseState& st);  // copying the text
+void ecrire(ExerciseState& st);    // retyping erased words
 void separer(ExerciseState& st);   // putting the spaces back
 void deviner(ExerciseState& st);   // guessing a word letter by letter
+void compter(ExerciseState& st);   // counting a word in a list
 void chercher(ExerciseState& st);  // finding a flashed word in a list
 void reperer(ExerciseState& st);   // spotting a word as the words pass
 

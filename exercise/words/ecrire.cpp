@@ -1,0 +1,355 @@
+// "Ecrire": the pupil memorises a paragraph; then, one at a time, words of it
+// are replaced by a line of the same length and the pupil types each from
+// memory until it is right. Up to ten words; the mark counts the words that
+// needed a second attempt and the uses of the help.
+#include "exercise/words/ecrire.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/toolkit.h"
+#include "common/words.h"
+#include "exercise/activities.h"
+#include "exercise/paragraph_choice.h"
+#include "exercise/score_recording.h"
+#include "exercise/text/word_list.h"
+#include "platform/cp850.h"
+
+namespace lv {
+namespace {
+
+constexpr int kPanelMargin = 10;
+// Codes the typed entry accepts.
+constexpr int kLowestCode = 31, kHighestCode = 155;
+constexpr char kHelpKey = '*';
+
+}  // namespace
+
+namespace erased_words {
+namespace {
+
+constexpr char kDash = static_cast<char>(196);
+constexpr std::string_view kEllipsis = "...";
+// Marks set apart at the end of a word after a final comma or full stop.
+constexpr std::string_view kOtherFinalMarks = "!\"')-:;?";
+// Marks set apart before a closing quote or bracket.
+constexpr std::string_view kSentenceMarks = ",.!?:;";
+constexpr std::string_view kLeadingMarks = "\"'(,-.:;";
+constexpr char kApostrophe = '\'', kHyphen = '-';
+constexpr int kPanelWidth = 80 - 2 * kPanelMargin;
+constexpr int kEntryBoxRow = 17;
+constexpr double kCharsPerRow = 60;
+
+bool one_of(std::string_view marks, char c) {
+  return marks.find(c) != std::string_view::npos;
+}
+
+bool is_closing(char c) {
+  return c == '"' || c == ')';
+}
+
+// The typed part is w[begin, end): the marks around it are set apart one by one.
+struct Span {
+  const std::string& w;
+  std::size_t begin = 0, end = 0;
+  std::string_view x() const { return std::string_view(w).substr(begin, end - begin); }
+  bool ends_with_one_of(std::string_view marks) const {
+    return !x().empty() && one_of(marks, x().back());
+  }
+  bool starts_with_one_of(std::string_view marks) const {
+    return !x().empty() && one_of(marks, x().front());
+  }
+};
+
+void set_apart_final_marks(Span& s) {
+  if (s.x().ends_with(kEllipsis)) {
+    s.end -= kEllipsis.size();
+    return;
+  }
+  if (s.ends_with_one_of(",.")) --s.end;
+  const bool closing_set_apart = s.ends_with_one_of(kOtherFinalMarks) && is_closing(s.x().back());
+  if (s.ends_with_one_of(kOtherFinalMarks)) --s.end;
+  if (s.ends_with_one_of("\")")) {
+    --s.end;
+  } else if (closing_set_apart) {
+    // A question mark, a full stop... before a closing quote or bracket stays
+    // visible too ("vrai?\"", "fin.)"), in its place.
+    if (s.x().ends_with(kEllipsis)) {
+      s.end -= kEllipsis.size();
+    } else if (s.ends_with_one_of(kSentenceMarks)) {
+      --s.end;
+    }
+  }
+}
+
+void set_apart_leading_marks(Span& s) {
+  if (!s.starts_with_one_of(kLeadingMarks)) return;
+  ++s.begin;
+  if (s.starts_with_one_of("\"(")) ++s.begin;
+}
+
+// An elided article stays visible with its apostrophe; otherwise the end of a
+// compound, from its hyphen on.
+void set_apart_elision_or_compound(Span& s) {
+  const std::string_view x = s.x();
+  const auto apostrophe = x.find(kApostrophe);
+  if (apostrophe != std::string_view::npos) {
+    s.begin += apostrophe + 1;
+    return;
+  }
+  const auto hyphen = x.find(kHyphen);
+  if (x != "-" && hyphen != std::string_view::npos) s.end = s.begin + hyphen;
+}
+
+bool is_letter_or_digit(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return upper_char(c) != lower_char(c);
+}
+
+// The characters that some key of the entry gives once the result is in capitals.
+const std::array<bool, 256>& typeable_capitals() {
+  static const std::array<bool, 256> table = [] {
+    std::array<bool, 256> t{};
+    for (int code = kLowestCode; code <= kHighestCode; ++code) {
+      if (code == kHelpKey) continue;
+      t[static_cast<unsigned char>(upper_char(static_cast<char>(code)))] = true;
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+WordMask mask_word(const std::string& word) {
+  Span s{word, 0, word.size()};
+  set_apart_final_marks(s);
+  set_apart_leading_marks(s);
+  set_apart_elision_or_compound(s);
+  WordMask m{word, std::string(s.x())};
+  std::fill(m.display.begin() + static_cast<long>(s.begin),
+            m.display.begin() + static_cast<long>(s.end), kDash);
+  return m;
+}
+
+bool can_be_typed(const std::string& expected) {
+  const auto& typeable = typeable_capitals();
+  return std::any_of(expected.begin(), expected.end(), is_letter_or_digit) &&
+         std::all_of(expected.begin(), expected.end(),
+                     [&](char c) { return typeable[static_cast<unsigned char>(upper_char(c))]; });
+}
+
+int start_row(std::size_t paragraph_length) {
+  // Rounded to the nearest, halves to the even one (the current rounding mode).
+  const int q =
+      static_cast<int>(std::nearbyint(static_cast<double>(paragraph_length) / kCharsPerRow));
+  switch (q) {
+    case 1:
+      return 12;
+    case 2:
+      return 11;
+    case 3:
+      return 10;
+    case 4:
+      return 9;
+    default:
+      return 8;
+  }
+}
+
+std::size_t words_shown(const std::vector<std::string>& words, int row) {
+  const std::vector<PlacedWord> placed = layout_words(words, kPanelWidth);
+  // The panel's frame ends on the row under its last line, one lower when the
+  // last word fills its line.
+  auto frame_bottom = [&](std::size_t n) {
+    const PlacedWord& last = placed[n - 1];
+    const int used = last.col - 1 + static_cast<int>(last.text.size());
+    return row + last.line + 1 + (used >= kPanelWidth - 1 ? 1 : 0);
+  };
+  for (std::size_t n = words.size(); n > 0; --n) {
+    const bool whole_lines = n == words.size() || placed[n].line > placed[n - 1].line;
+    if (whole_lines && frame_bottom(n) < kEntryBoxRow) return n;
+  }
+  return 0;
+}
+
+int mark_of(int wrong_words, int helps, int turns) {
+  // floor(10 - 10E / T) in whole numbers: 10 less the ceiling of 10E / T.
+  const int base = 10 - (10 * wrong_words + turns - 1) / turns;
+  const double mark = std::nearbyint(base - helps / 2.0);
+  return std::max(0, static_cast<int>(mark));
+}
+
+}  // namespace erased_words
+
+namespace {
+
+using erased_words::WordMask;
+
+constexpr std::size_t kMaxWords = 400;
+constexpr std::size_t kMaxTurns = 10;
+constexpr std::size_t kFewestLongWords = 4;
+constexpr std::size_t kLongerThan = 2;
+constexpr int kMessageRow = 23;
+constexpr int kBoxRow = 17, kBoxCol = 30, kBoxWidth = 20, kFieldRow = 18;
+const std::string kHelpAnswer(1, kHelpKey);
+
+// The paragraph's words the pupil works on, and what can be asked of each.
+struct Paragraph {
+  int row = 8;
+  std::vector<std::string> words;
+  std::vector<WordMask> masks;
+  std::vector<bool> askable;
+  std::size_t long_words = 0;  // G: the askable words longer than 2 characters
+};
+
+Paragraph paragraph_of(const std::string& text) {
+  Paragraph p;
+  p.row = erased_words::start_row(text.size());
+  p.words = split_words(text);
+  if (p.words.size() > kMaxWords) p.words.resize(kMaxWords);
+  // A paragraph too long for the room above the entry box is shown, and asked,
+  // up to its last line that fits.
+  p.words.resize(erased_words::words_shown(p.words, p.row));
+  for (const std::string& w : p.words) {
+    p.masks.push_back(erased_words::mask_word(w));
+    p.askable.push_back(erased_words::can_be_typed(p.masks.back().expected));
+    if (p.askable.back() && w.size() > kLongerThan) ++p.long_words;
+  }
+  return p;
+}
+
+void tell_what_comes(Ui& ui) {
+  int lines = 3;
+  std::string l1 = "L'ordinateur va effacer des mots";
+  std::string l2 = "dans le texte.";
+  std::string l3 = "Tu devras les retaper.";
+  summary_box(ui, lines, l1, l2, l3);
+}
+
+void memorise_the_text(Ui& ui, const Paragraph& p) {
+  text_panel(ui, p.words, p.row, kPanelMargin);
+  ui.con.color(-1, ui.pal.black);
+  centred_message(ui, kMessageRow, ui.pal.grey,
+                  "Mémorise le texte puis tape  "_cp + enter_symbol());
+  while (key_or_click_wait(ui) == keys::kEscape) quit_prompt(ui, ui.pal.black);
+}
+
+// A word not asked yet, askable, and not shorter than the minimum length.
+std::size_t pick_word(Ui& ui, const Paragraph& p, std::size_t min_length,
+                      const std::vector<std::size_t>& picked) {
+  for (;;) {
+    const auto i = static_cast<std::size_t>(ui.rnd.pick(static_cast<int>(p.words.size())) - 1);
+    if (std::find(picked.begin(), picked.end(), i) != picked.end()) continue;
+    if (p.words[i].size() < min_length || !p.askable[i]) continue;
+    return i;
+  }
+}
+
+// The text with the word's line, the prompt and the dots of the entry box.
+void show_the_question(Ui& ui, const Paragraph& p, const std::vector<std::string>& shown,
+                       const WordMask& m) {
+  Console& con = ui.con;
+  text_panel(ui, shown, p.row, kPanelMargin);
+  con.color(-1, ui.pal.black);
+  clear_row23(ui);
+  centred_message(ui, kMessageRow, ui.pal.grey,
+                  "Tape le mot" + std::string(20, ' ') + "[*] = Aide");
+  shadow_box(ui, kBoxRow, kBoxCol, kBoxWidth, 2, ui.pal.red);
+  con.color(-1, ui.pal.red);
+  const std::string dots(m.expected.size(), '.');
+  centred_message(ui, kFieldRow, ui.pal.grey, dots);
+  con.locate(kFieldRow, centred_column(dots.size()));
+}
+
+// The word shown briefly in a green box; the longer the more words have
+// already needed a second attempt.
+void show_the_help(Ui& ui, const WordMask& m, int wrong_words) {
+  Console& con = ui.con;
+  shadow_box(ui, kBoxRow, kBoxCol, kBoxWidth, 2, ui.pal.green);
+  con.color(-1, ui.pal.green);
+  con.beep();
+  centred_message(ui, kFieldRow, ui.pal.black, std::string(m.expected.size(), '.'));
+  pause_for(ui, 0.7);
+  centred_message(ui, kFieldRow, ui.pal.yellow, m.expected);
+  pause_for(ui, wrong_words / 2.0 + 0.7);
+  con.color(ui.pal.white, ui.pal.blue);
+}
+
+void show_the_solution(Ui& ui, const WordMask& m) {
+  ui.con.beep();
+  centred_message(ui, kMessageRow, ui.pal.light_red, "Solution : " + m.expected);
+  pause_for(ui, 1.5);
+}
+
+struct Score {
+  int wrong_words = 0;  // E
+  int helps = 0;        // H
+};
+
+// The word asked until the pupil types it right.
+void ask_the_word(Ui& ui, const Paragraph& p, std::vector<std::string>& shown, std::size_t i,
+                  Score& score) {
+  const WordMask& m = p.masks[i];
+  const std::string expected = to_upper(m.expected);
+  shown[i] = m.display;
+  int attempts = 0;
+  for (;;) {
+    show_the_question(ui, p, shown, m);
+    const std::string answer =
+        typed_entry(ui, ui.pal.white, ui.pal.red, static_cast<int>(m.expected.size()), kLowestCode,
+                    kHighestCode);
+    if (answer == kHelpAnswer) {
+      ++score.helps;
+      show_the_help(ui, m, score.wrong_words);
+      continue;
+    }
+    ui.con.color(-1, ui.pal.black);
+    clear_row23(ui);
+    if (answer == expected) {
+      exact_flash_row23(ui);
+      shown[i] = p.words[i];
+      return;
+    }
+    if (++attempts == 1) {
+      ++score.wrong_words;
+      error_flash_row23(ui);
+    } else {
+      show_the_solution(ui, m);
+    }
+    ui.con.color(ui.pal.white);
+  }
+}
+
+}  // namespace
+
+void ecrire(ExerciseState& st) {
+  Ui& ui = st.ui;
+  tell_what_comes(ui);
+  const int number = choose_paragraph(st);
+  const auto index = static_cast<std::size_t>(number - 1);
+  const Paragraph p = paragraph_of(index < st.paragraphs.size() ? st.paragraphs[index] : "");
+  title_frame(ui);
+  if (p.long_words < kFewestLongWords) too_short_notice(st, 2);
+  memorise_the_text(ui, p);
+
+  const std::size_t turns = std::min(p.long_words, kMaxTurns);
+  const std::size_t min_length = p.long_words < kMaxTurns ? 2 : 3;
+  Score score;
+  std::vector<std::string> shown = p.words;
+  std::vector<std::size_t> picked;
+  for (std::size_t t = 1; t <= turns; ++t) {
+    corner_counter(ui, static_cast<int>(turns), static_cast<int>(t));
+    picked.push_back(pick_word(ui, p, min_length, picked));
+    ask_the_word(ui, p, shown, picked.back(), score);
+  }
+  st.mark = erased_words::mark_of(score.wrong_words, score.helps, static_cast<int>(turns));
+  results_screen(st, st.mark);
+}
+
+}  // namespace lv
