@@ -4,14 +4,13 @@
 #include <fstream>
 
 #include "common/class_text.h"
+#include "common/export_file.h"
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "common/settings.h"
 #include "platform/cp850.h"
 #include "platform/files.h"
 #include "platform/screen.h"
-#include "common/export_file.h"
-#include "suite/programs.h"
 #include "tests/support/classroom.h"
 #include "tests/support/drive_faults.h"
 
@@ -67,14 +66,7 @@ struct Room {
   void put_export(const std::string& bytes) const { std::ofstream(exp, std::ios::binary) << bytes; }
   std::string export_bytes() const { return fs::exists(exp) ? files::read_file(exp) : "(none)"; }
   ExportFile exported() const { return read_export_file(export_bytes()); }
-  Started run() {
-    desk.pf.started.clear();
-    try {
-      run_suite(desk.pf, suite_programs(), "eleve_lv");
-    } catch (const ScriptExhausted&) {
-    }
-    return desk.pf.started;
-  }
+  Started run() { return test::run_programs(desk.pf, "eleve_lv"); }
   bool showed(std::string_view text) const { return sb.showed(text); }
   std::string screen() const {
     std::string s;

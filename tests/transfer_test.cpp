@@ -10,7 +10,6 @@
 #include "common/roster.h"
 #include "platform/files.h"
 #include "platform/screen.h"
-#include "suite/programs.h"
 #include "tests/support/classroom.h"
 #include "tests/support/drive_faults.h"
 #include "tests/support/mounts.h"
@@ -39,14 +38,7 @@ struct Room {
     h.colour_flag = colour_flag;
     write_handoff(desk.pf, h);
   }
-  Started run() {
-    desk.pf.started.clear();
-    try {
-      run_suite(desk.pf, suite_programs(), "copie_lv");
-    } catch (const ScriptExhausted&) {
-    }
-    return desk.pf.started;
-  }
+  Started run() { return test::run_programs(desk.pf, "copie_lv"); }
   static void put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
   }
