@@ -1,6 +1,7 @@
 #include "common/class_text.h"
 
 #include "common/basic_input.h"
+#include "common/text_encoding.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -38,7 +39,12 @@ int number(BasicInput& in, int lo, int hi, const char* what) {
 }  // namespace
 
 std::vector<ClassText> parse_class_texts(std::string_view bytes, ParagraphForm form) {
-  BasicInput in(bytes);
+  // A file saved by a Linux editor is UTF-8; what the suite writes is CP850.
+  const DecodedText text = decode_text(bytes);
+  if (!text.ok())
+    damaged("line " + std::to_string(text.line) + ", column " + std::to_string(text.column) +
+            ": a character code page 850 lacks (" + text.lacking + ")");
+  BasicInput in(text.cp850);
   // More than 10 texts or 5 paragraphs is refused whole: a text table that
   // holds only part of a file would show texts the teacher did not write.
   const int n = number(in, 0, kMaxTexts, "text count");

@@ -15,14 +15,16 @@ inline constexpr int kMaxParagraphs = 5;
 struct ClassText {
   std::string title;                    // CP850, the whole line
   std::vector<std::string> paragraphs;  // paragraphs[0] is paragraph 1
+  bool operator==(const ClassText&) const = default;
 };
 
 // How paragraphs are kept: trimmed with one blank appended (exercise program), or
 // as read with one blank appended (pupil program, for display).
 enum class ParagraphForm { trimmed, as_read };
 
-// Pure reader over bytes; an empty result is the "no text" case. A file that
-// ends early or holds a bad number is RunError 62; beyond the limits, RunError 62.
+// Pure reader over bytes, CP850 or UTF-8 (decode_text); an empty result is the
+// "no text" case. A file that ends early, holds a bad number or a character
+// CP850 lacks is RunError 62; beyond the limits, RunError 62.
 std::vector<ClassText> parse_class_texts(std::string_view bytes, ParagraphForm form);
 // classes/<class>.TXT of the data directory (missing: RunError 53).
 std::vector<ClassText> load_class_texts(Platform& pf, std::string_view class_name,

@@ -17,7 +17,7 @@ struct KnownError {
   const char* message;  // UTF-8
 };
 
-constexpr std::array<KnownError, 12> kKnownErrors = {{
+constexpr std::array<KnownError, 15> kKnownErrors = {{
     {err::kDiskNotReady, "Disque non prêt"},
     {err::kPermissionDenied, "Disquette protégée"},
     {err::kFileNotFound, "Problème sur le disque"},
@@ -30,6 +30,10 @@ constexpr std::array<KnownError, 12> kKnownErrors = {{
     {err::kOutOfPaper, "Imprimante sans papier"},
     // A mark about to be stored for a pupil whose record now holds someone else.
     {err::kBadRecordNumber, "Élève introuvable dans la classe"},
+    // A mark about to be stored for a text that the teacher changed meanwhile.
+    {err::kTextChanged, "Le texte a été modifié pendant l'exercice"},
+    {err::kClassInUse, "Classe occupée par un autre ordinateur, réessayez"},
+    {err::kSettingsUnreadable, "Fichier livralo.ini illisible ou abîmé"},
     {0, nullptr},
 }};
 
@@ -85,7 +89,18 @@ void error_screen(Ui& ui, int code) {
   }
   ui.con.color(-1, ui.pal.blue);
   ui.con.cls();
-  start_program(ui.pf, ui.self_program);
+  // A changed text is chosen again in the pupil program: its number may now
+  // name another text, or none.
+  const bool choose_again = code == err::kTextChanged && ui.flavour == Flavour::exercise;
+  start_program(ui.pf, choose_again ? programs::kPupils : ui.self_program);
+}
+
+bool retry_screen(Ui& ui, int code) {
+  draw_frame(ui);
+  centred_message(ui, 12, ui.pal.white, error_message(code));
+  centred_message(ui, 14, ui.pal.white,
+                  "Pour réessayer tapez  "_cp + enter_symbol() + "        [Echap] = Menu");
+  return !escape_typed(ui);
 }
 
 void with_error_screen(Ui& ui, const std::function<void()>& body) {

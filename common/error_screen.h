@@ -17,6 +17,11 @@ std::string error_message(int code);
 // program then ends.
 void error_screen(Ui& ui, int code);
 
+// The error screen for a failure that may pass, such as a class in use by
+// another computer: true when the user asks to try again (Enter), false for
+// Escape. Restarts nothing.
+bool retry_screen(Ui& ui, int code);
+
 // Runs a program body under its error handler: a RunError shows the error screen.
 void with_error_screen(Ui& ui, const std::function<void()>& body);
 

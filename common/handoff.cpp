@@ -14,6 +14,8 @@ namespace {
 
 // The file is one short line; anything larger is not a hand-off file.
 constexpr std::size_t kHandOffLimit = 4096;
+constexpr std::size_t kIdentityNamesSize = 30;
+constexpr std::size_t kIdentityLimit = 64;
 
 }  // namespace
 
@@ -65,6 +67,42 @@ void write_handoff(Platform& pf, const HandOff& h) {
   if (!is_roster_file_name(h.roster_name))
     throw RunError(err::kBadFileName, "not a roster file name: " + h.roster_name);
   files::write_file_atomic(files::find_dos(pf.data_dir, kHandOffName), format_handoff(h));
+}
+
+std::optional<PupilIdentity> parse_identity(std::string_view bytes) {
+  const std::size_t eol = bytes.find("\r\n");
+  if (eol == 0 || eol > 2 || eol == std::string_view::npos) return std::nullopt;
+  PupilIdentity id;
+  for (char c : bytes.substr(0, eol)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    id.record = id.record * 10 + (c - '0');
+  }
+  const std::string_view rest = bytes.substr(eol + 2);
+  if (rest.size() != kIdentityNamesSize + 2 || !rest.ends_with("\r\n")) return std::nullopt;
+  id.names = std::string(rest.substr(0, kIdentityNamesSize));
+  return id;
+}
+
+std::string format_identity(const PupilIdentity& id) {
+  return std::to_string(id.record) + "\r\n" + id.names + "\r\n";
+}
+
+std::optional<PupilIdentity> read_identity(Platform& pf) {
+  const auto path = files::find_dos(pf.data_dir, kIdentityName);
+  std::string bytes;
+  try {
+    bytes = files::read_file(path, kIdentityLimit);
+  } catch (const RunError& e) {
+    if (e.code == err::kFileNotFound) return std::nullopt;
+    throw;
+  }
+  auto id = parse_identity(bytes);
+  if (!id) throw RunError(err::kInputPastEnd, "damaged pupil identity file " + path.string());
+  return id;
+}
+
+void write_identity(Platform& pf, const PupilIdentity& id) {
+  files::write_file_atomic(files::find_dos(pf.data_dir, kIdentityName), format_identity(id));
 }
 
 }  // namespace lv

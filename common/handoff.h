@@ -36,4 +36,22 @@ std::string class_name_of(std::string_view roster_name);
 HandOff read_handoff(Platform& pf);
 void write_handoff(Platform& pf, const HandOff& h);  // atomic replacement
 
+// The pupil's identity beside the hand-off file, written by the pupil program
+// with every hand-off that names a pupil and only read by the exercise
+// program: the record number and the 15 + 15 bytes of the surname and first
+// name fields as the roster holds them, so that the pupil's record is found
+// again when records have shifted. The names are taken as bytes, never parsed.
+// The file: the record number in decimal, CR LF, the 30 bytes, CR LF.
+inline constexpr const char* kIdentityName = "point_lv.nom";
+struct PupilIdentity {
+  int record = 0;
+  std::string names;  // 30 bytes, name_fields of the roster
+  bool operator==(const PupilIdentity&) const = default;
+};
+std::optional<PupilIdentity> parse_identity(std::string_view bytes);  // nothing when damaged
+std::string format_identity(const PupilIdentity& id);
+// Nothing when there is no such file; a damaged one is RunError 62.
+std::optional<PupilIdentity> read_identity(Platform& pf);
+void write_identity(Platform& pf, const PupilIdentity& id);  // atomic replacement
+
 }  // namespace lv

@@ -2,6 +2,7 @@
 
 #include "common/error_screen.h"
 #include "common/mouse.h"
+#include "common/settings.h"
 
 namespace lv {
 
@@ -13,7 +14,13 @@ void run_program(Platform& pf, Flavour flavour, const std::string& self,
   ui.self_program = self;
   mouse_reset(pf.con);
   mouse_show(pf.con);
-  with_error_screen(ui, [&] { body(ui); });
+  with_error_screen(ui, [&] {
+    // Settings that cannot be read stop every program here, on its own error
+    // screen. Drive A: is known only once they are read.
+    const Settings settings = load_settings(pf.data_dir);
+    if (pf.drive_a.empty()) pf.drive_a = settings.drive_a;
+    body(ui);
+  });
 }
 
 }  // namespace lv

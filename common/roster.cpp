@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/basic_input.h"
+#include "common/text_library.h"
 #include "common/words.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -46,8 +47,20 @@ int clamp_counter(int c) {
   return std::clamp(c, 0, kMaxCounter);
 }
 
+// The count field: digits padded with blanks. Anything else (letters, a sign,
+// digits followed by letters) would read as a smaller class and lose pupils at
+// the next write, so it is damage: -1.
 int count_of(std::string_view bytes) {
-  return basic_val(record_at(bytes, kCountRecord, kRecordSize).substr(0, kNameWidth));
+  const std::string_view f = record_at(bytes, kCountRecord, kRecordSize).substr(0, kNameWidth);
+  const std::size_t first = f.find_first_not_of(' ');
+  if (first == std::string_view::npos) return -1;
+  const std::size_t end = f.find_last_not_of(' ') + 1;
+  int n = 0;
+  for (char c : f.substr(first, end - first)) {
+    if (c < '0' || c > '9') return -1;
+    n = std::min(n * 10 + (c - '0'), 1000);
+  }
+  return n;
 }
 
 // The file's bytes, or nothing when there is no such file.
@@ -64,10 +77,28 @@ Roster read_current(const std::filesystem::path& path) {
   return decode_roster(files::read_file(path, kRosterReadLimit));
 }
 
+void check_mark_cell(int text, int k, int mark) {
+  if (text < 1 || text > kMarkBlocks || k < 0 || k > kScoredActivities || mark < 0 || mark > 10)
+    damaged("no mark cell for text " + std::to_string(text) + ", activity " + std::to_string(k));
+}
+
+// One more exercise (up to 999) and the mark in its cell.
+void store_mark(PupilRecord& p, int text, int k, int mark) {
+  if (p.counter < kMaxCounter) ++p.counter;
+  set_mark(p, text, k, mark);
+}
+
 void check_record(const Roster& r, int record) {
   if (record < 1 || record > r.count)
     damaged("record " + std::to_string(record) + " outside the class of " +
             std::to_string(r.count));
+}
+
+// The directory of the roster is flushed once the lock is let go: the new
+// roster is whole and in place already, and the next computer need not wait
+// for the flush. The change is reported done only after it.
+void flush_classes(const std::filesystem::path& path) {
+  files::sync_directory(path.parent_path());
 }
 
 // Reads the roster under the lock, applies `change` and replaces the file when
@@ -75,21 +106,29 @@ void check_record(const Roster& r, int record) {
 bool change_locked(Platform& pf, std::string_view roster_name,
                    const std::function<bool(Roster&)>& change) {
   const auto path = roster_path(pf, roster_name);
-  files::Lock lock(path);
-  files::sweep_temporaries(path);
-  Roster r = read_current(path);
-  if (!change(r)) return false;
-  if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
-  files::write_file_atomic(path, encode_roster(r));
+  {
+    files::Lock lock(path);
+    // A deletion of a text that a crash interrupted moves its marks first.
+    finish_text_move_locked(path);
+    files::sweep_temporaries(path);
+    Roster r = read_current(path);
+    if (!change(r)) return false;
+    if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
+    files::replace_file(path, encode_roster(r));
+  }
+  flush_classes(path);
   return true;
 }
 
 void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r) {
   if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
   const auto path = roster_path(pf, roster_name);
-  files::Lock lock(path);
-  files::sweep_temporaries(path);
-  files::write_file_atomic(path, encode_roster(r));
+  {
+    files::Lock lock(path);
+    files::sweep_temporaries(path);
+    files::replace_file(path, encode_roster(r));
+  }
+  flush_classes(path);
 }
 
 }  // namespace
@@ -319,19 +358,56 @@ PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record) {
 }
 
 bool record_mark(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
-                 std::string_view first_name, int text, int k, int mark) {
-  if (text < 1 || text > kMarkBlocks || k < 0 || k > kScoredActivities || mark < 0 || mark > 10)
-    damaged("no mark cell for text " + std::to_string(text) + ", activity " + std::to_string(k));
-  const std::string want_surname = trim_right(field(surname, kNameWidth));
-  const std::string want_first = trim_right(field(first_name, kNameWidth));
+                 std::string_view first_name, int text, int k, int mark,
+                 const std::function<void()>& check_under_lock) {
+  check_mark_cell(text, k, mark);
+  const std::string want = name_fields(surname, first_name);
   return change_locked(pf, roster_name, [&](Roster& r) {
+    if (check_under_lock) check_under_lock();
     check_record(r, record);
     PupilRecord& p = r.records[std::size_t(record - 1)];
-    if (p.surname != want_surname || p.first_name != want_first) return false;
-    if (p.counter < kMaxCounter) ++p.counter;
-    set_mark(p, text, k, mark);
+    if (name_fields(p.surname, p.first_name) != want) return false;
+    store_mark(p, text, k, mark);
     return true;
   });
+}
+
+std::string name_fields(std::string_view surname, std::string_view first_name) {
+  return field(trim_right(field(surname, kNameWidth)), kNameWidth) +
+         field(trim_right(field(first_name, kNameWidth)), kNameWidth);
+}
+
+int find_by_names(const Roster& r, std::string_view names, int hint) {
+  const auto holds = [&](int record) {
+    const PupilRecord& p = r.records[std::size_t(record - 1)];
+    return name_fields(p.surname, p.first_name) == names;
+  };
+  const int count = std::clamp(r.count, 0, kMaxPupils);
+  if (hint >= 1 && hint <= count && holds(hint)) return hint;
+  for (int record = 1; record <= count; ++record)
+    if (holds(record)) return record;
+  return 0;
+}
+
+int locate_pupil(Platform& pf, std::string_view roster_name, std::string_view names, int hint) {
+  const auto path = roster_path(pf, roster_name);
+  files::Lock lock(path);
+  return find_by_names(read_current(path), names, hint);
+}
+
+int record_mark_by_names(Platform& pf, std::string_view roster_name, std::string_view names,
+                         int hint, int text, int k, int mark,
+                         const std::function<void()>& check_under_lock) {
+  check_mark_cell(text, k, mark);
+  int record = 0;
+  change_locked(pf, roster_name, [&](Roster& r) {
+    if (check_under_lock) check_under_lock();
+    record = find_by_names(r, names, hint);
+    if (record == 0) return false;
+    store_mark(r.records[std::size_t(record - 1)], text, k, mark);
+    return true;
+  });
+  return record;
 }
 
 }  // namespace lv

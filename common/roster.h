@@ -103,8 +103,26 @@ PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record);
 // Records a mark (k = 1..11, mark 0..10) or the read marker (k = 0) for text t.
 // The record must still hold the expected names (records shift when another
 // computer deletes or imports pupils): otherwise nothing is written and the
-// result is false.
+// result is false. `check_under_lock`, when given, runs under the lock before
+// anything is written; it throws to stop the recording.
 bool record_mark(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
-                 std::string_view first_name, int text, int k, int mark);
+                 std::string_view first_name, int text, int k, int mark,
+                 const std::function<void()>& check_under_lock = {});
+
+// A pupil's surname and first name fields as a record holds them: 15 + 15
+// bytes, cut and blank-padded. A pupil is known by these bytes: two pupils of a
+// class never share them.
+std::string name_fields(std::string_view surname, std::string_view first_name);
+// The record (1..count) holding `names` (name_fields), looked at in `hint`
+// first; 0 when no record holds them.
+int find_by_names(const Roster& r, std::string_view names, int hint);
+// The same, on the file under its lock.
+int locate_pupil(Platform& pf, std::string_view roster_name, std::string_view names, int hint);
+// Records a mark, as record_mark does, in whatever record holds `names` when
+// the lock is taken (`hint` first). Its record number, or 0 with nothing
+// written when no record holds them. `check_under_lock` as for record_mark.
+int record_mark_by_names(Platform& pf, std::string_view roster_name, std::string_view names,
+                         int hint, int text, int k, int mark,
+                         const std::function<void()>& check_under_lock = {});
 
 }  // namespace lv

@@ -19,15 +19,20 @@ struct Settings {
   std::filesystem::path drive_a = kDefaultDriveA;
 };
 
-// Pure reader and writer of the file's lines ("key=value"). Unknown keys are
-// ignored; a bad value keeps the default.
+// Pure reader and writer of the file's lines ("key=value"). Unknown keys and
+// lines without "=" are ignored; a known key with an unusable value (an empty
+// or damaged hash, a bad bypass key, an empty drive) is RunError
+// err::kSettingsUnreadable.
 Settings parse_settings(std::string_view text);
 std::string format_settings(const Settings& s);
 
 // The settings of a data directory; a missing file gives the defaults (the
-// password VORDAN). A damaged hash is refused by verification, never trusted.
+// password VORDAN). A file that cannot be read (no access, not a plain file,
+// too large, two names differing by case) or holds a damaged value is RunError
+// err::kSettingsUnreadable.
 Settings load_settings(const std::filesystem::path& data_dir);
-// Written atomically with mode 0600.
+// Written atomically with mode 0600, or 0640 with the folder's group when the
+// data directory is a group folder (set-group-ID).
 void save_settings(const std::filesystem::path& data_dir, const Settings& s);
 
 // A new password is six capital letters A-Z.

@@ -13,9 +13,7 @@
 #include "common/class_text.h"
 #include "common/handoff.h"
 #include "common/roster.h"
-#include "common/words.h"
-#include "exercise/text/punctuation_spacing.h"
-#include "exercise/text/word_list.h"
+#include "exercise/text/text_checks.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -97,50 +95,34 @@ lv::Roster demo_roster() {
   return r;
 }
 
-// A word of 4 to 8 letters a-z without accent, once its punctuation is stripped.
-bool plain_word(std::string w) {
-  lv::strip_punctuation(w);
-  if (w.size() < 4 || w.size() > 8) return false;
-  for (char c : w)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-  return true;
-}
-
-// Letters of a word once cleaned (punctuation and elision off): 3 to 11 letters.
-bool candidate_word(std::string w) {
-  lv::clean_word(w);
-  return w.size() >= 3 && w.size() <= 11;
-}
-
-// What every activity needs of a text: enough plain words in paragraph 1, enough
-// candidates in the whole text, paragraphs that fit on the screen, and the
-// spacing that the punctuation activities restore.
-std::vector<std::string> text_problems(const std::vector<ClassText>& texts) {
-  std::vector<std::string> problems;
+// Every problem of the demo texts, in words.
+std::vector<std::string> demo_problems(const std::vector<ClassText>& texts) {
+  std::vector<std::string> out;
   for (const ClassText& t : texts) {
     const std::string title = lv::cp850::to_utf8(t.title);
-    int candidates = 0;
-    for (std::size_t i = 0; i < t.paragraphs.size(); ++i) {
-      const std::string p = t.paragraphs[i] + " ";
-      const std::string where = title + ", paragraph " + std::to_string(i + 1);
-      std::string spaced = p;
-      lv::space_punctuation(spaced);
-      if (spaced != p)
-        problems.push_back(where + ": spacing differs: " + lv::cp850::to_utf8(spaced));
-      if (p.size() > 300) problems.push_back(where + ": longer than 300 characters");
-      const std::vector<lv::PlacedWord> laid = lv::layout_words(lv::split_word_list(p), 80);
-      if (!laid.empty() && laid.back().line >= 5) problems.push_back(where + ": over 5 lines");
-      const std::vector<std::string> words = lv::split_words(p);
-      int plain = 0;
-      for (const std::string& w : words) {
-        plain += plain_word(w) ? 1 : 0;
-        candidates += candidate_word(w) ? 1 : 0;
+    for (const lv::TextProblemAt& p : lv::text_problems(t)) {
+      const std::string where =
+          p.paragraph == 0 ? title : title + ", paragraph " + std::to_string(p.paragraph);
+      switch (p.problem) {
+        case lv::TextProblem::spacing:
+          out.push_back(where + ": spacing differs: " + lv::cp850::to_utf8(p.spaced));
+          break;
+        case lv::TextProblem::long_paragraph:
+          out.push_back(where + ": longer than 300 characters");
+          break;
+        case lv::TextProblem::many_lines:
+          out.push_back(where + ": over 5 lines");
+          break;
+        case lv::TextProblem::few_plain_words:
+          out.push_back(where + ": fewer than 7 plain words");
+          break;
+        case lv::TextProblem::few_candidates:
+          out.push_back(where + ": fewer than 8 candidate words");
+          break;
       }
-      if (i == 0 && plain < 7) problems.push_back(where + ": fewer than 7 plain words");
     }
-    if (candidates < 8) problems.push_back(title + ": fewer than 8 candidate words");
   }
-  return problems;
+  return out;
 }
 
 bool inside(const fs::path& dir, const fs::path& tree) {
@@ -172,7 +154,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::vector<ClassText> texts = demo_texts();
-  const std::vector<std::string> problems = text_problems(texts);
+  const std::vector<std::string> problems = demo_problems(texts);
   for (const std::string& p : problems) std::cerr << "make_demo: " << p << "\n";
   if (!problems.empty()) return 1;
   if (args.size() == 1 && args[0] == "--check") return 0;

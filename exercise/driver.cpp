@@ -12,6 +12,7 @@
 #include "common/program_run.h"
 #include "common/results_table.h"
 #include "common/roster.h"
+#include "common/text_library.h"
 #include "common/toolkit.h"
 #include "exercise/activities.h"
 #include "exercise/score_recording.h"
@@ -49,6 +50,22 @@ void take_handoff(ExerciseState& st) {
   // The colour flag went back to the file as read; this program works in colour.
   st.colour_flag = 1;
   st.ui.colour_flag = 1;
+}
+
+// The pupil's record, when the pupil program left its identity file with this
+// hand-off: the one holding the names chosen, wherever records have moved since
+// (looked for under the roster's lock). A hand-off file written by something
+// else names its record by number alone.
+void find_pupil_record(ExerciseState& st) {
+  if (st.pupil_number == 0) return;
+  const auto id = read_identity(st.ui.pf);
+  if (!id || id->record != st.pupil_number) return;
+  const int record = locate_pupil(st.ui.pf, st.roster_name, id->names, st.pupil_number);
+  if (record == 0)
+    throw RunError(err::kBadRecordNumber,
+                   "no record holds the pupil chosen in record " + std::to_string(st.pupil_number));
+  st.pupil_names = id->names;
+  st.pupil_number = record;
 }
 
 // The class has no text yet: the teacher is sent to the text editor.
@@ -93,9 +110,11 @@ void start_up(ExerciseState& st) {
   ui.con.cls();
   ui.con.show_cursor(false);
   take_handoff(st);
+  find_pupil_record(st);
   st.activity_names = activity_names();
   st.line_width = 80;
   st.class_name = class_name_of(st.roster_name);
+  finish_text_move(ui.pf, st.class_name);  // a deletion of a text cut short by a crash
   st.texts = load_class_texts(ui.pf, st.class_name, ParagraphForm::trimmed);
   if (st.texts.empty()) no_text_screen(st);
   take_current_text(st);

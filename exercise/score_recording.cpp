@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "common/error_screen.h"
 #include "common/roster.h"
+#include "common/text_library.h"
 #include "common/toolkit.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
@@ -54,6 +56,15 @@ void show_gauge(Ui& ui, int mark) {
   con.newline();
 }
 
+// The text may have been edited or deleted on another computer since this run
+// loaded it: its marks would then land on another text.
+void check_text_unchanged(const ExerciseState& st) {
+  const ClassText& loaded = st.texts.at(static_cast<std::size_t>(st.text_number - 1));
+  if (!class_text_unchanged(st.ui.pf, st.class_name, st.text_number, loaded,
+                            ParagraphForm::trimmed))
+    throw RunError(err::kTextChanged, "text " + std::to_string(st.text_number) + " has changed");
+}
+
 }  // namespace
 
 void results_screen(ExerciseState& st, int mark) {
@@ -75,17 +86,73 @@ void results_screen(ExerciseState& st, int mark) {
   centred_message(ui, 18, ui.pal.white, "(" + basic_number_bare(mark) + " sur 10)");
 }
 
+namespace {
+
+RunError pupil_not_found(const ExerciseState& st) {
+  return RunError(err::kBadRecordNumber,
+                  "record " + std::to_string(st.pupil_number) + " no longer holds the pupil");
+}
+
+// Records the mark in the pupil's record, found under the roster's lock:
+// records shift when another computer deletes or imports pupils, and a mark
+// must never land on another pupil. With the names from the pupil program the
+// record is the one holding them; without, the record number must still hold
+// the names read at start-up.
+void record_for_pupil(ExerciseState& st, int k) {
+  Ui& ui = st.ui;
+  int record = st.pupil_number;
+  if (!st.pupil_names.empty())
+    record = record_mark_by_names(ui.pf, st.roster_name, st.pupil_names, st.pupil_number,
+                                  st.text_number, k, st.mark, [&] { check_text_unchanged(st); });
+  else if (!record_mark(ui.pf, st.roster_name, st.pupil_number, st.surname, ui.first_name,
+                        st.text_number, k, st.mark, [&] { check_text_unchanged(st); }))
+    record = 0;
+  if (record == 0) throw pupil_not_found(st);
+  st.pupil_number = record;
+}
+
+// The pupil's record as the file holds it now, found as record_for_pupil finds it.
+PupilRecord current_record(ExerciseState& st) {
+  if (st.pupil_names.empty()) {
+    const PupilRecord p = read_pupil(st.ui.pf, st.roster_name, st.pupil_number);
+    const bool known = !st.surname.empty() || !st.ui.first_name.empty();
+    if (known && (p.surname != st.surname || p.first_name != st.ui.first_name))
+      throw pupil_not_found(st);
+    return p;
+  }
+  const Roster r = read_roster(st.ui.pf, st.roster_name);
+  const int record = find_by_names(r, st.pupil_names, st.pupil_number);
+  if (record == 0) throw pupil_not_found(st);
+  st.pupil_number = record;
+  return r.records[static_cast<std::size_t>(record - 1)];
+}
+
+// Stores the mark under the roster's lock. While another computer keeps the
+// class, the pupil may try again with the mark in hand; false when the pupil
+// gives the mark up.
+bool store_mark(ExerciseState& st, int k) {
+  Ui& ui = st.ui;
+  for (;;) {
+    try {
+      record_for_pupil(st, k);
+      return true;
+    } catch (const RunError& e) {
+      if (e.code != err::kClassInUse) throw;
+    }
+    const Screen shown = ui.con.screen();
+    if (!retry_screen(ui, err::kClassInUse)) return false;
+    ui.con.screen() = shown;
+  }
+}
+
+}  // namespace
+
 void record_score(ExerciseState& st, int k) {
   if (st.pupil_number == 0) return;
   Ui& ui = st.ui;
   ui.con.color(-1, ui.pal.black);
   if (k >= 1) centred_message(ui, kMessageRow, ui.pal.grey, "Enregistrement de la note");
-  // The record is checked under the roster's lock: records shift when another
-  // computer deletes or imports pupils, and a mark must never land on another pupil.
-  if (!record_mark(ui.pf, st.roster_name, st.pupil_number, st.surname, ui.first_name,
-                   st.text_number, k, st.mark))
-    throw RunError(err::kBadRecordNumber,
-                   "record " + std::to_string(st.pupil_number) + " no longer holds the pupil");
+  if (!store_mark(st, k)) return;
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
   blank_row23(ui, -1, -1);
@@ -93,14 +160,10 @@ void record_score(ExerciseState& st, int k) {
 }
 
 void load_marks(ExerciseState& st) {
-  const PupilRecord p = read_pupil(st.ui.pf, st.roster_name, st.pupil_number);
   // Once the run knows its pupil, the record must still hold that pupil: another
   // computer may have deleted or imported pupils meanwhile, and the grades shown
   // and the marks stored must not become someone else's.
-  const bool known = !st.surname.empty() || !st.ui.first_name.empty();
-  if (known && (p.surname != st.surname || p.first_name != st.ui.first_name))
-    throw RunError(err::kBadRecordNumber,
-                   "record " + std::to_string(st.pupil_number) + " no longer holds the pupil");
+  const PupilRecord p = current_record(st);
   st.surname = p.surname;
   st.ui.first_name = p.first_name;
   for (int k = 1; k <= kScoredActivities; ++k)

@@ -21,6 +21,10 @@ struct ExerciseState {
   int colour_flag = 1;
   int entry_flag = 1;
   std::string surname;  // CP850; the first name is ui.first_name
+  // The pupil's 15 + 15 name bytes from the pupil program's identity file: the
+  // pupil's record is the one holding them. Empty: the record number is
+  // checked against the names read at start-up.
+  std::string pupil_names;
   std::string class_name;
   std::string roster_name;
   std::string text_title;

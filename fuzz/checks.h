@@ -1,6 +1,7 @@
-// Properties every reader of the file formats keeps on any bytes: no
-// crash, only RunError 62 for a damaged file, and what reads back is what was
-// written. Shared by the fuzz targets and the corpus replay test.
+// Properties every reader of the file formats keeps on any bytes: no crash,
+// only the reader's own RunError for a damaged file (62; the settings' own
+// number for the settings), and what reads back is what was written. Shared by
+// the fuzz targets and the corpus replay test.
 #pragma once
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "common/export_file.h"
 #include "common/handoff.h"
 #include "common/roster.h"
+#include "common/settings.h"
+#include "common/text_encoding.h"
 #include "platform/errors.h"
 
 namespace lv::fuzz {
@@ -40,7 +43,11 @@ inline std::string check_class_texts(std::string_view bytes) {
         if (p.empty() || p.back() != ' ') return "class text: paragraph without its blank";
     }
     if (form != ParagraphForm::trimmed) continue;
-    const auto again = parse_class_texts(format_class_texts(texts), form);
+    const std::string written = format_class_texts(texts);
+    // CP850 bytes that happen to spell UTF-8 beyond ASCII ("├®" is C3 A9, "é")
+    // read back as UTF-8: the one rule that tells the two apart cannot see them.
+    if (decode_text(written).was_utf8) continue;
+    const auto again = parse_class_texts(written, form);
     if (again.size() != texts.size()) return "class text: count changed on rewrite";
     for (std::size_t i = 0; i < texts.size(); ++i)
       if (again[i].title != texts[i].title || again[i].paragraphs != texts[i].paragraphs)
@@ -93,6 +100,28 @@ inline std::string check_export_file(std::string_view bytes) {
   if (again.state != ExportFile::State::valid || again.class_name != f.class_name ||
       again.pupils != f.pupils)
     return "export file: does not read back as written";
+  return {};
+}
+
+inline std::string check_settings(std::string_view bytes) {
+  Settings s;
+  try {
+    s = parse_settings(bytes);
+  } catch (const RunError& e) {
+    if (e.code != err::kSettingsUnreadable) return "settings: RunError " + std::to_string(e.code);
+    return {};
+  }
+  if (!valid_bypass_key(s.bypass_key)) return "settings: bypass key out of range";
+  if (s.drive_a.empty()) return "settings: empty drive";
+  Settings again;
+  try {
+    again = parse_settings(format_settings(s));
+  } catch (const RunError&) {
+    return "settings: what was written does not read back";
+  }
+  if (again.password_hash != s.password_hash || again.bypass_key != s.bypass_key ||
+      again.drive_a != s.drive_a)
+    return "settings: do not read back as written";
   return {};
 }
 

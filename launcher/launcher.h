@@ -1,5 +1,4 @@
-// Stand-ins for the two programs outside the suite: the launcher `menu` and the
-// text editor `gestion`, each doing the least the other programs need of it.
+// The launcher `menu`: the classes, and the programs started for the chosen one.
 #pragma once
 #include <string>
 
@@ -8,7 +7,6 @@
 namespace lv {
 
 void menu_main(Platform& pf);
-void gestion_main(Platform& pf);
 
 // The name of a class created here: 1 to 8 letters A-Z or digits.
 bool is_new_class_name(const std::string& name);

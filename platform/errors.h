@@ -13,6 +13,12 @@ constexpr int kDeviceFault = 25, kOutOfPaper = 27, kFileNotFound = 53, kDeviceIo
               kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71, kDiskMedia = 72,
               kPathAccess = 75, kPathNotFound = 76;
 constexpr int kBadRecordNumber = 63;  // a record that no longer holds the expected pupil
+constexpr int kTextChanged = 77;      // a text edited or deleted while a pupil worked on it
+// Outside BASIC's numbers: the class's lock was not had by its deadline, as
+// when another computer froze while it held it.
+constexpr int kClassInUse = 100;
+// Outside BASIC's numbers: the settings file cannot be read or holds a damaged value.
+constexpr int kSettingsUnreadable = 101;
 }  // namespace err
 
 struct RunError : std::runtime_error {

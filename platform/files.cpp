@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -25,6 +26,46 @@ std::string ascii_upper(std::string_view s) {
 }
 
 namespace {
+
+// The living FaultPlan, if any (see files.h): the only state of this layer,
+// set and cleared by the plan itself.
+FaultPlan* active_plan = nullptr;
+
+// True when the plan fails this call; errno is then set as the call would set it.
+bool planned_failure(Op op) {
+  if (active_plan == nullptr) return false;
+  const int e = active_plan->strike(op);
+  if (e == 0) return false;
+  errno = e;
+  return true;
+}
+
+// The system calls of this layer, each one open to the fault plan.
+int sys_open(const char* path, int flags, mode_t mode = 0) {
+  return planned_failure(Op::open) ? -1 : ::open(path, flags, mode);
+}
+ssize_t sys_read(int fd, void* buf, std::size_t n) {
+  return planned_failure(Op::read) ? -1 : ::read(fd, buf, n);
+}
+ssize_t sys_write(int fd, const void* buf, std::size_t n) {
+  return planned_failure(Op::write) ? -1 : ::write(fd, buf, n);
+}
+int sys_fsync(int fd) {
+  return planned_failure(Op::fsync) ? -1 : ::fsync(fd);
+}
+int sys_close(int fd) {
+  if (!planned_failure(Op::close)) return ::close(fd);
+  const int e = errno;
+  ::close(fd);  // Linux releases the descriptor even when close fails
+  errno = e;
+  return -1;
+}
+int sys_rename(const char* from, const char* to) {
+  return planned_failure(Op::rename) ? -1 : ::rename(from, to);
+}
+int sys_setlk(int fd, struct flock* fl) {
+  return planned_failure(Op::lock) ? -1 : ::fcntl(fd, F_SETLK, fl);
+}
 
 // Letters, digits and the punctuation DOS accepts in a file name. Bytes above
 // 127 are refused: they would make names that are not UTF-8 on this system.
@@ -51,7 +92,7 @@ bool is_device_name(std::string_view base) {
 bool write_all(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = sys_write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -67,6 +108,15 @@ bool write_all(int fd, std::string_view bytes) {
 
 std::string temporary_prefix(const fs::path& path) {
   return "." + path.filename().string() + ".new-";
+}
+
+// A FIFO, a directory or a device where the suite expects one of its files is
+// damage (RunError 62); the descriptor is closed first.
+void refuse_unless_plain_file(int fd, const fs::path& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return;
+  sys_close(fd);
+  throw RunError(err::kInputPastEnd, "not a plain file: " + path.string());
 }
 
 void pause_briefly(int ms) {
@@ -111,64 +161,91 @@ fs::path find_dos(const fs::path& dir, std::string_view name) {
 }
 
 std::string read_file(const fs::path& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO in a file's place must not hang the program in open().
+  const int fd = sys_open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) fail(errno, "cannot open", path);
+  refuse_unless_plain_file(fd, path);
   std::string out;
   std::array<char, 8192> buf{};
   for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    const ssize_t n = sys_read(fd, buf.data(), buf.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
-      ::close(fd);
+      sys_close(fd);
       fail(e, "cannot read", path);
     }
     if (n == 0) break;
     if (out.size() + std::size_t(n) > limit) {
-      ::close(fd);
+      sys_close(fd);
       throw RunError(err::kInputPastEnd, "file too large: " + path.string());
     }
     out.append(buf.data(), std::size_t(n));
   }
-  ::close(fd);
+  sys_close(fd);
   return out;
 }
 
-void write_file_atomic(const fs::path& path, std::string_view bytes, mode_t mode) {
+void replace_file(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                  std::optional<gid_t> group) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const std::string prefix = temporary_prefix(path);
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   fs::path tmp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     tmp = dir / (prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt));
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd = sys_open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
     if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", tmp);
   }
   // Any failure from here on removes the temporary file and keeps the old one.
   auto abandon = [&](int e, const char* what) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) sys_close(fd);
     ::unlink(tmp.c_str());
     fail(e, what, path);
   };
+  // The old file's group and mode, as far as this account may give them (an
+  // account outside that group cannot, and some shares ignore both): the group
+  // first, as changing it may clear the set-group-ID bit of the mode.
+  if (group.has_value()) {
+    if (::fchown(fd, uid_t(-1), *group) != 0) abandon(errno, "cannot set the group of");
+  } else if (replacing) {
+    (void)!::fchown(fd, uid_t(-1), old.st_gid);
+  }
+  if (mode.has_value()) {
+    if (::fchmod(fd, *mode) != 0) abandon(errno, "cannot set the mode of");
+  } else if (replacing) {
+    (void)!::fchmod(fd, old.st_mode & 07777);
+  }
   if (!write_all(fd, bytes)) abandon(errno, "cannot write");
-  if (::fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
+  if (sys_fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
   const int closing = fd;
   fd = -1;
-  if (::close(closing) != 0) abandon(errno, "cannot close");
+  if (sys_close(closing) != 0) abandon(errno, "cannot close");
   // On a network share a rename over a file that another computer holds open
   // fails for a moment: retry a few times.
   for (int attempt = 0;; ++attempt) {
-    if (::rename(tmp.c_str(), path.c_str()) == 0) break;
+    if (sys_rename(tmp.c_str(), path.c_str()) == 0) break;
     const int e = errno;
     if ((e != EACCES && e != EBUSY) || attempt >= 5) abandon(e, "cannot replace");
     pause_briefly(20 << attempt);
   }
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void sync_directory(const fs::path& dir) {
+  const int dfd = sys_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) fail(errno, "cannot open directory", dir);
-  const int synced = ::fsync(dfd);
+  const int synced = sys_fsync(dfd);
   const int e = errno;
-  ::close(dfd);
+  sys_close(dfd);
   if (synced != 0 && e != EINVAL) fail(e, "cannot flush directory", dir);
+}
+
+void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                       std::optional<gid_t> group) {
+  replace_file(path, bytes, mode, group);
+  sync_directory(path.has_parent_path() ? path.parent_path() : fs::path("."));
 }
 
 void sweep_temporaries(const fs::path& path) {
@@ -202,7 +279,7 @@ bool try_byte(int fd, off_t byte, short type, const fs::path& lock_path) {
   fl.l_start = byte;
   fl.l_len = 1;
   for (;;) {
-    if (::fcntl(fd, F_SETLK, &fl) == 0) return true;
+    if (sys_setlk(fd, &fl) == 0) return true;
     const int e = errno;
     if (e == EINTR) continue;
     if (e == EACCES || e == EAGAIN) return false;
@@ -239,8 +316,13 @@ std::optional<bool> pass_turnstile(int fd, Clock::time_point deadline, const fs:
 
 Lock::Lock(const fs::path& path, double timeout_s) {
   const fs::path lock_path = fs::path(path.string() + ".lck");
-  fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a symbolic link: a planted link would make the lock create a
+  // file wherever it points.
+  fd_ = sys_open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd_ < 0 && errno == ELOOP)
+    throw RunError(err::kBadFileName, "lock file is a symbolic link: " + lock_path.string());
   if (fd_ < 0) fail(errno, "cannot open lock", lock_path);
+  refuse_unless_plain_file(fd_, lock_path);
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(timeout_s));
   try {
@@ -251,15 +333,15 @@ Lock::Lock(const fs::path& path, double timeout_s) {
       return;
     }
   } catch (const RunError&) {
-    ::close(fd_);
+    sys_close(fd_);
     throw;
   }
-  ::close(fd_);  // releases the turnstile too
-  throw RunError(err::kPermissionDenied, "locked by another computer: " + path.string());
+  sys_close(fd_);  // releases the turnstile too
+  throw RunError(err::kClassInUse, "locked by another computer: " + path.string());
 }
 
 Lock::~Lock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
+  if (fd_ >= 0) sys_close(fd_);  // closing the descriptor releases the lock
 }
 
 void check_drive_ready(const fs::path& drive) {
@@ -272,6 +354,37 @@ void check_drive_ready(const fs::path& drive) {
     throw RunError(err::kDiskNotReady, "no drive at " + drive.string());
   if (parent.st_dev == here.st_dev && parent.st_ino != here.st_ino)
     throw RunError(err::kDiskNotReady, "nothing mounted on " + drive.string());
+}
+
+std::string_view op_name(Op op) {
+  static constexpr std::array<std::string_view, kOpCount> kNames{
+      "open", "read", "write", "fsync", "close", "rename", "lock"};
+  return kNames[static_cast<std::size_t>(op)];
+}
+
+FaultPlan::FaultPlan() {
+  if (active_plan != nullptr) throw std::logic_error("a fault plan is already in force");
+  active_plan = this;
+}
+
+FaultPlan::~FaultPlan() {
+  active_plan = nullptr;
+}
+
+FaultPlan& FaultPlan::fail(Op op, int nth, int errnum) {
+  faults_.push_back({op, nth, errnum});
+  return *this;
+}
+
+int FaultPlan::calls(Op op) const {
+  return calls_[static_cast<std::size_t>(op)];
+}
+
+int FaultPlan::strike(Op op) {
+  const int n = ++calls_[static_cast<std::size_t>(op)];
+  for (const Fault& f : faults_)
+    if (f.op == op && f.nth == n) return f.errnum;
+  return 0;
 }
 
 }  // namespace lv::files

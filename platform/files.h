@@ -3,10 +3,13 @@
 #pragma once
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lv::files {
 
@@ -26,20 +29,41 @@ std::string ascii_upper(std::string_view s);
 fs::path find_dos(const fs::path& dir, std::string_view name);
 
 // Reads a whole file of at most `limit` bytes (larger: RunError 62 after the limit
-// is not read; missing: 53; other failures by errno).
+// is not read; missing: 53; other failures by errno). The file is opened
+// without blocking and must be a plain file: a FIFO, a directory or a device is
+// RunError 62.
 std::string read_file(const fs::path& path, std::size_t limit = 1 << 20);
 
 // Replaces a file atomically and durably: the new bytes go to a temporary file
 // created beside it (O_CREAT|O_EXCL), fsync, close, rename over the old one,
 // fsync of the directory. On any failure the old file is left as it was and the
 // temporary file removed; the failure is a RunError.
-void write_file_atomic(const fs::path& path, std::string_view bytes, mode_t mode = 0644);
+// A new file is created as ordinary programs create theirs, 0666 less the
+// umask, so that a group folder under umask 002 is writable by every account of
+// the group; a file replaced keeps its mode and group. An explicit `mode` or
+// `group` is applied exactly, whatever the umask and the old file.
+void write_file_atomic(const fs::path& path, std::string_view bytes,
+                       std::optional<mode_t> mode = std::nullopt,
+                       std::optional<gid_t> group = std::nullopt);
+
+// write_file_atomic in two steps, for a writer that holds a lock: replace_file
+// does all but the flush of the directory, which sync_directory does once the
+// lock is let go, so that the next computer does not wait for it. The file is
+// whole and in place when replace_file returns, and survives a power cut once
+// sync_directory has returned.
+void replace_file(const fs::path& path, std::string_view bytes,
+                  std::optional<mode_t> mode = std::nullopt,
+                  std::optional<gid_t> group = std::nullopt);
+void sync_directory(const fs::path& dir);
 
 // Removes temporary files left by an interrupted write_file_atomic of `path`.
 void sweep_temporaries(const fs::path& path);
 
 // An fcntl write lock on a separate lock file (path + ".lck"), which is never
-// replaced. Taken with retries until the deadline; failing that, RunError 70.
+// replaced. Taken with retries until the deadline; failing that, RunError
+// err::kClassInUse.
+// The lock file is never opened through a symbolic link (RunError 64) and must
+// be a plain file (RunError 62).
 // Waiters take turns: one that keeps trying is not kept out by a process that
 // lets the lock go and takes it straight back; a waiter that froze in the
 // queue delays the others by at most half their time. The descriptor is the lock's
@@ -59,5 +83,50 @@ class Lock {
 // Drive A: must be a directory with something mounted on it (its device differs
 // from its parent's); otherwise RunError 71 "disk not ready".
 void check_drive_ready(const fs::path& drive);
+
+// Fault injection for tests: a full disk, a read-only disk or a share that
+// fails at close, at any chosen call, without mount rights.
+//
+// While a FaultPlan lives, every system call this layer makes is counted by
+// operation, and the nth call of a planned operation (counted from 1 since the
+// plan was made) fails with the planned errno instead of reaching the system.
+// A failed `close` still releases the descriptor, as close(2) does on Linux.
+// A test can run a writer once under an empty plan to learn how many calls it
+// makes, then fail each of them in turn.
+//
+// The plan is seen by the whole process while it lives, and only one may live
+// at a time: the calls it reaches lie under routines that take no context (the
+// roster, hand-off and settings writers), and passing a handle through all of
+// them for the sake of tests would change every signature. Only tests make
+// one; without one the layer calls the system directly.
+enum class Op { open, read, write, fsync, close, rename, lock };
+inline constexpr std::size_t kOpCount = 7;
+std::string_view op_name(Op op);  // "open", "write" ... for test messages
+
+class FaultPlan {
+ public:
+  FaultPlan();  // a second plan while one lives is std::logic_error
+  ~FaultPlan();
+  FaultPlan(const FaultPlan&) = delete;
+  FaultPlan& operator=(const FaultPlan&) = delete;
+
+  // The nth call of `op` from the plan's start fails with `errnum`.
+  FaultPlan& fail(Op op, int nth, int errnum);
+  // Calls of `op` made since the plan's start, the failed ones included.
+  int calls(Op op) const;
+
+  // Used by the file layer: counts a call of `op`; the errno it must fail
+  // with, or 0 to let it through.
+  int strike(Op op);
+
+ private:
+  struct Fault {
+    Op op;
+    int nth;
+    int errnum;
+  };
+  std::vector<Fault> faults_;
+  std::array<int, kOpCount> calls_{};
+};
 
 }  // namespace lv::files

@@ -26,6 +26,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   impl->utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  impl->ascii_locale = codeset != nullptr && std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
 
   FILE* in = nullptr;
   FILE* out = nullptr;

@@ -49,6 +49,8 @@ struct TerminalBackend::Impl {
   bool signals_taken = false;  // previous_actions hold what to put back
 
   bool utf8 = false;
+  bool ascii_locale = false;  // LANG=C: input is read as bytes, UTF-8 gathered here
+  std::string pending_utf8;   // bytes of a character not yet complete
   ColourMode colours = ColourMode::none;
   bool plain_blocks = false;  // blocks shown as coloured blanks (no UTF-8, colours)
   std::array<wchar_t, 256> glyphs{};
@@ -94,6 +96,8 @@ struct TerminalBackend::Impl {
   // Reads one input until the deadline; false when the deadline passed.
   bool read_input(double deadline_s);
   void take_input(int rc, wint_t ch);
+  int read_one(wint_t& ch);
+  void take_escape();
   void take_mouse();
   void check_hangup();
 

@@ -52,7 +52,18 @@ void TerminalBackend::Impl::take_input(int rc, wint_t ch) {
     const char* name = keyname(in.code);
     if (name != nullptr) in.name = name;
   }
-  const DecodedInput d = decode_input(in, utf8);
+  bool unicode = utf8;
+  if (ascii_locale && !in.function_key) {
+    if (in.code < 0x80) {
+      pending_utf8.clear();
+    } else {
+      const auto c = gather_utf8(pending_utf8, static_cast<uint8_t>(in.code));
+      if (!c) return;
+      in.code = static_cast<int>(*c);
+      unicode = true;
+    }
+  }
+  const DecodedInput d = decode_input(in, unicode);
   switch (d.kind) {
     case DecodedInput::Kind::nothing:
       break;
@@ -79,6 +90,32 @@ void TerminalBackend::Impl::take_mouse() {
   for (const Click& click : clicks_of(newest_first)) queued.push_back(Event::of_click(click));
 }
 
+int TerminalBackend::Impl::read_one(wint_t& ch) {
+  if (!ascii_locale) return wget_wch(stdscr, &ch);
+  // wget_wch in the C locale waits without end after the first byte of a
+  // UTF-8 character, swallowing the keys after it: bytes are read here.
+  const int b = wgetch(stdscr);
+  if (b == ERR) return ERR;
+  ch = static_cast<wint_t>(b);
+  return b >= KEY_MIN ? KEY_CODE_YES : OK;
+}
+
+// An Escape with a character already behind it is Alt held with that key (the
+// terminal sent both at once; curses has waited its escape delay for more).
+void TerminalBackend::Impl::take_escape() {
+  wtimeout(stdscr, 0);
+  wint_t next = 0;
+  const int rc = read_one(next);
+  if (rc == OK) {
+    if (const auto alt = alt_key(static_cast<char32_t>(next))) {
+      queued.push_back(Event::of_key(*alt));
+      return;
+    }
+  }
+  take_input(OK, 27);
+  if (rc != ERR) take_input(rc, next);
+}
+
 bool TerminalBackend::Impl::read_input(double deadline_s) {
   for (;;) {
     int timeout_ms = -1;
@@ -91,9 +128,12 @@ bool TerminalBackend::Impl::read_input(double deadline_s) {
     }
     wtimeout(stdscr, timeout_ms);
     wint_t ch = 0;
-    const int rc = wget_wch(stdscr, &ch);
+    const int rc = read_one(ch);
     if (rc != ERR) {
-      take_input(rc, ch);
+      if (rc == OK && ch == 27)
+        take_escape();
+      else
+        take_input(rc, ch);
       return true;
     }
     if (timeout_ms == 0) return false;

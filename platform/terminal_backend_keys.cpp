@@ -130,6 +130,33 @@ const std::vector<KeypadSequence>& keypad_sequences() {
   return sequences;
 }
 
+std::optional<Key> alt_key(char32_t c) {
+  if (c < 32 || c == 127) return std::nullopt;
+  return Key{0, true};
+}
+
+std::optional<char32_t> gather_utf8(std::string& pending, uint8_t byte) {
+  const auto length_of = [](uint8_t lead) -> std::size_t {
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+  };
+  if ((byte & 0xC0) != 0x80) {  // not a continuation byte: a new start, or nothing
+    pending.assign(length_of(byte) != 0 ? 1 : 0, static_cast<char>(byte));
+    return std::nullopt;
+  }
+  if (pending.empty()) return std::nullopt;
+  pending.push_back(static_cast<char>(byte));
+  const auto lead = static_cast<uint8_t>(pending[0]);
+  const std::size_t length = length_of(lead);
+  if (pending.size() < length) return std::nullopt;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<uint8_t>(pending[i]) & 0x3F);
+  pending.clear();
+  return c;
+}
+
 DecodedInput decode_input(const CursesInput& in, bool utf8) {
   if (in.function_key) return decode_function_key(in.code, in.name);
   return decode_character(static_cast<char32_t>(in.code), utf8);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,18 @@ struct DecodedInput {
 // `utf8`: characters arrive as Unicode code points (a UTF-8 locale); otherwise
 // only ASCII is taken.
 DecodedInput decode_input(const CursesInput& in, bool utf8);
+
+// The key that Alt held with character `c` gives, when a terminal sends it as
+// Escape and `c` together: an extended key that no routine names (as on the
+// PC), so that Alt+O never reads as Escape then "O". Nothing for characters
+// that do not come with Alt this way.
+std::optional<Key> alt_key(char32_t c);
+
+// In the C locale the backend reads bytes, while the terminal at the
+// other end (a login from a UTF-8 desktop) still sends UTF-8: the bytes of one
+// character are gathered in `pending`. Gives the character once its last byte
+// is in; a byte that neither starts nor continues a character is dropped.
+std::optional<char32_t> gather_utf8(std::string& pending, uint8_t byte);
 
 // One mouse event as getmouse gives it (0-based cell, button state bits).
 struct MouseReport {

@@ -6,6 +6,7 @@
 #include "common/handoff.h"
 #include "common/program_run.h"
 #include "common/results_table.h"
+#include "common/text_library.h"
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "pupils/program.h"
@@ -40,6 +41,7 @@ void start_up(PupilProgram& prog) {
   ui.colour_flag = 1;
   prog.roster_name = prog.handoff.roster_name;
   prog.class_name = class_name_of(prog.roster_name);
+  finish_text_move(ui.pf, prog.class_name);  // a deletion of a text cut short by a crash
 
   ui.con.color(-1, ui.pal.blue);
   ui.con.border(ui.pal.black);

@@ -32,7 +32,9 @@ bool starts_acceptably(std::string_view s) {
 }
 
 void incorrect_character_notice(Ui& ui) {
-  ui.con.color(-1, ui.pal.black);
+  // The prompt under it is longer: blanked first, so that none of it is left
+  // on either side of the notice.
+  blank_row23(ui, -1, ui.pal.black);
   ui.con.beep();
   centred_message(ui, 23, ui.pal.light_red, "Caractère incorrect... Retapez"_cp);
   pause_for(ui, 1.0);
@@ -284,6 +286,8 @@ bool is_duplicate(Ui& ui, const PupilName& name, const std::vector<Pupil>& pupil
   const std::string surname = trim_right(name.surname), first_name = trim_right(name.first_name);
   for (const Pupil& p : pupils) {
     if (trim_right(p.surname) == surname && trim_right(p.first_name) == first_name) {
+      // After a rename the first-name prompt is still there, on the box's red.
+      blank_row23(ui, -1, ui.pal.black);
       ui.con.beep();
       centred_message(ui, 23, ui.pal.light_red, "Le nom et le prénom existent déjà."_cp);
       key_wait(ui);

@@ -198,6 +198,12 @@ void text_choice(PupilProgram& prog) {
   h.entry_flag = 1;
   h.colour_flag = 1;
   h.roster_name = prog.roster_name;
+  // The pupil's names first, so that a hand-off naming this pupil never goes
+  // with the names of another.
+  if (h.pupil >= 1 && h.pupil <= static_cast<int>(prog.pupils.size())) {
+    const Pupil& p = prog.pupils[static_cast<std::size_t>(h.pupil - 1)];
+    write_identity(ui.pf, {h.pupil, name_fields(p.surname, p.first_name)});
+  }
   write_handoff(ui.pf, h);
 }
 

@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     std::cout << "Saved in " << (dir / lv::kSettingsName).string() << "\n";
   } catch (const lv::RunError& e) {
     std::cerr << "lv_settings: " << e.what() << "\n";
+    if (e.code == lv::err::kSettingsUnreadable)
+      std::cerr << "Nothing changed. Mend or remove " << lv::kSettingsName
+                << " (without it the defaults apply), then run lv_settings again.\n";
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/settings.h"
+#include "platform/errors.h"
 #include "platform/terminal_backend.h"
 #include "suite/programs.h"
 
@@ -17,11 +18,16 @@ std::filesystem::path own_directory() {
 }
 
 // The directory standing for drive A:: the data directory's setting, unless the
-// environment names one.
+// environment names one. Settings that cannot be read leave it empty: every
+// program reads them again under its error screen, which names the problem.
 std::filesystem::path drive_a_directory() {
   const char* drive = std::getenv("LIVRALO_DRIVE_A");
   if (drive != nullptr && *drive != '\0') return drive;
-  return lv::load_settings(std::filesystem::current_path()).drive_a;
+  try {
+    return lv::load_settings(std::filesystem::current_path()).drive_a;
+  } catch (const lv::RunError&) {
+    return {};
+  }
 }
 
 // Runs the suite on the terminal; the terminal is given back before this returns

@@ -1,5 +1,6 @@
 #include "suite/programs.h"
 
+#include "editor/gestion.h"
 #include "exercise/driver.h"
 #include "launcher/launcher.h"
 #include "pupils/pupils.h"

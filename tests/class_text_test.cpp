@@ -51,6 +51,48 @@ TEST(ClassText, ParagraphsKeepTheirInnerBlanks) {
   }
 }
 
+TEST(ClassText, ReadsAUtf8FileAsItsCp850Text) {
+  const std::string cp850_file =
+      "1\r\nLe chat de L\x82"
+      "a\r\n1\r\nL\x82"
+      "a a un chat.\r\n";
+  const std::string utf8_file =
+      "1\r\nLe chat de L\xC3\xA9"
+      "a\r\n1\r\nL\xC3\xA9"
+      "a a un chat.\r\n";
+  for (const std::string& bytes : {cp850_file, utf8_file, "\xEF\xBB\xBF" + utf8_file}) {
+    const auto texts = parse_class_texts(bytes, ParagraphForm::trimmed);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].title,
+              "Le chat de L\x82"
+              "a");
+    EXPECT_EQ(texts[0].paragraphs[0],
+              "L\x82"
+              "a a un chat. ");
+    // What the suite writes back stays CP850.
+    EXPECT_EQ(format_class_texts(texts),
+              "1\r\nLe chat de L\x82"
+              "a\r\n1\r\nL\x82"
+              "a a un chat. \r\n");
+  }
+  // A character that CP850 lacks makes the file unreadable, not silently changed.
+  EXPECT_EQ(test::run_error_code([] {
+              parse_class_texts("1\r\nT\r\n1\r\n5 \xE2\x82\xAC\r\n", ParagraphForm::trimmed);
+            }),
+            err::kInputPastEnd);
+}
+
+TEST(ClassText, TheExerciseMenuShowsAUtf8FilesTitle) {
+  test::Rig rig;
+  rig.write("classes/CM1.TXT",
+            "\xEF\xBB\xBF"
+            "1\r\nLe chat de L\xC3\xA9"
+            "a\r\n1\r\nLe chat dort.\r\n");
+  rig.write("point_lv.dat", "0,1,1,0,0,2,1,\"CM1.LVE\"\r\n");
+  test::run_programs(rig, "activ_lv");
+  EXPECT_NE(rig.screen().find("Le chat de Léa - texte 1"), std::string::npos) << rig.screen();
+}
+
 TEST(ClassText, DamagedFilesAreRunError62) {
   for (const char* bytes : {"", "x\r\n", "1\r\n", "1\r\nT\r\n", "1\r\nT\r\n2\r\nonly one\r\n",
                             "11\r\n", "-1\r\n", "1\r\nT\r\n6\r\n", "1\r\nT\r\n0\r\n",

@@ -34,6 +34,8 @@ TEST(ErrorScreen, MessagesByCode) {
       {68, "Imprimante non prête"},
       {27, "Imprimante sans papier"},
       {63, "Élève introuvable dans la classe"},
+      {err::kClassInUse, "Classe occupée par un autre ordinateur, réessayez"},
+      {err::kSettingsUnreadable, "Fichier livralo.ini illisible ou abîmé"},
       {5, ""},
       {62, ""},
       {0, ""},

@@ -113,7 +113,7 @@ TEST(Files, LockHeldByAnotherProcessTimesOut) {
   }
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  EXPECT_EQ(run_error_code([&] { files::Lock blocked(p, 0.2); }), err::kPermissionDenied);
+  EXPECT_EQ(run_error_code([&] { files::Lock blocked(p, 0.2); }), err::kClassInUse);
   ASSERT_EQ(::write(done[1], &c, 1), 1);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -205,6 +205,139 @@ TEST(Files, DriveReadyOnlyWithSomethingMounted) {
   });
   if (status == kSkip) GTEST_SKIP() << "no mounts allowed here";
   EXPECT_EQ(status, 0);
+}
+
+// Runs `body` in a child process that may take at most two seconds: the
+// error number it raised, or -1 when it blocked.
+int code_within_two_seconds(const std::function<void()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(2);
+    ::_exit(run_error_code(body));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the suite reads must be a plain file: a FIFO would block the program in
+// open() on a blank screen, a directory or a device is no file of the suite.
+TEST(Files, ReadingASpecialFileIsRefusedWithoutBlocking) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+  fs::create_directories(dir.path / "folder");
+  fs::create_symlink(dir.path / "fifo", dir.path / "link_to_fifo");
+  fs::create_symlink("/dev/zero", dir.path / "link_to_device");
+  for (const char* name : {"fifo", "folder", "link_to_fifo", "link_to_device"})
+    EXPECT_EQ(code_within_two_seconds([&] { files::read_file(dir.path / name); }),
+              err::kInputPastEnd)
+        << name;
+}
+
+// A lock file planted as a symbolic link would make the first lock create a
+// file wherever it points; a lock file that is not a plain file is refused too.
+TEST(Files, ALockFileThatIsALinkOrASpecialFileIsRefused) {
+  test::TempDir dir;
+  const fs::path outside = dir.path / "outside";
+  fs::create_directories(dir.path / "classes");
+  fs::create_symlink(outside, dir.path / "classes/CM1.LVE.lck");
+  EXPECT_EQ(code_within_two_seconds([&] { files::Lock lock(dir.path / "classes/CM1.LVE"); }),
+            err::kBadFileName);
+  EXPECT_FALSE(fs::exists(outside));
+  ASSERT_EQ(::mkfifo((dir.path / "classes/CE2.LVE.lck").c_str(), 0600), 0);
+  EXPECT_EQ(code_within_two_seconds([&] { files::Lock lock(dir.path / "classes/CE2.LVE"); }),
+            err::kInputPastEnd);
+}
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+gid_t group_of(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+// Sets the process umask for the life of the object.
+struct Umask {
+  explicit Umask(mode_t m) : old(::umask(m)) {}
+  ~Umask() { ::umask(old); }
+  mode_t old;
+};
+
+// Files are created as ordinary programs create them (0666 less the umask), so
+// that under umask 002 every account of a group folder may write them; a
+// rewritten file keeps the mode and group the teacher gave it.
+TEST(Files, NewFilesFollowTheUmaskAndARewriteKeepsModeAndGroup) {
+  const Umask shared(002);
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  files::write_file_atomic(p, "new");
+  { files::Lock lock(p); }
+  EXPECT_EQ(mode_of(p), 0664u);
+  EXPECT_EQ(mode_of(dir.path / "CM1.LVE.lck"), 0664u);
+
+  ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
+  // Root may give the file any group; another account only one of its own.
+  const gid_t other_group = ::geteuid() == 0 ? 4242 : ::getegid();
+  ASSERT_EQ(::chown(p.c_str(), uid_t(-1), other_group), 0);
+  files::write_file_atomic(p, "newer");
+  EXPECT_EQ(files::read_file(p), "newer");
+  EXPECT_EQ(mode_of(p), 0640u);
+  EXPECT_EQ(group_of(p), other_group);
+}
+
+// The fault plan fails the chosen call of the file layer with the chosen errno:
+// the write is a RunError with that errno's number, and the old file and
+// nothing else remains. Once the plan is gone the layer works again.
+TEST(Files, AFaultPlanFailsTheChosenCallAndTheOldFileStays) {
+  struct Case {
+    files::Op op;
+    int nth;
+    int errnum;
+    int code;
+  };
+  const Case cases[] = {
+      {files::Op::open, 1, EROFS, err::kPermissionDenied},
+      {files::Op::write, 1, ENOSPC, err::kDiskFull},
+      {files::Op::fsync, 1, EIO, err::kDeviceIo},
+      {files::Op::close, 1, EDQUOT, err::kDiskFull},
+      {files::Op::rename, 1, EROFS, err::kPermissionDenied},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path p = dir.path / "CM1.LVE";
+    put(p, "old");
+    {
+      files::FaultPlan plan;
+      plan.fail(c.op, c.nth, c.errnum);
+      EXPECT_EQ(run_error_code([&] { files::write_file_atomic(p, "new"); }), c.code)
+          << files::op_name(c.op);
+      EXPECT_EQ(plan.calls(c.op), c.nth) << files::op_name(c.op);
+    }
+    EXPECT_EQ(files::read_file(p), "old") << files::op_name(c.op);
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"CM1.LVE"}) << files::op_name(c.op);
+    files::write_file_atomic(p, "new");
+    EXPECT_EQ(files::read_file(p), "new");
+  }
+}
+
+TEST(Files, AFaultPlanCountsCallsAndReachesReadsAndLocks) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  put(p, "old");
+  files::FaultPlan plan;
+  files::write_file_atomic(p, "new");
+  // The temporary and the directory are opened, both flushed and closed.
+  EXPECT_EQ(plan.calls(files::Op::open), 2);
+  EXPECT_EQ(plan.calls(files::Op::fsync), 2);
+  EXPECT_EQ(plan.calls(files::Op::rename), 1);
+  plan.fail(files::Op::read, plan.calls(files::Op::read) + 1, EIO)
+      .fail(files::Op::lock, plan.calls(files::Op::lock) + 1, ENOLCK);
+  EXPECT_EQ(run_error_code([&] { files::read_file(p); }), err::kDeviceIo);
+  EXPECT_EQ(run_error_code([&] { files::Lock lock(p); }), err::kDeviceIo);
+  EXPECT_THROW(files::FaultPlan second, std::logic_error);
 }
 
 // A full disk and a read-only disk: the change is a RunError with the right

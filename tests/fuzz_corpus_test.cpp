@@ -12,15 +12,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path corpus_dir(const char* target) {
+  return fs::path(LV_SOURCE_DIR) / "fuzz" / "corpus" / target;
+}
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 template <typename Check>
 void replay(const char* target, Check check) {
-  const fs::path dir = fs::path(LV_SOURCE_DIR) / "fuzz" / "corpus" / target;
+  const fs::path dir = corpus_dir(target);
   int files_seen = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(check(bytes.str()), "") << entry.path();
+    EXPECT_EQ(check(bytes_of(entry.path())), "") << entry.path();
     ++files_seen;
   }
   EXPECT_GT(files_seen, 0) << dir;
@@ -37,6 +45,20 @@ TEST(FuzzCorpus, Roster) {
 }
 TEST(FuzzCorpus, ExportFile) {
   replay("export_file", fuzz::check_export_file);
+}
+
+TEST(FuzzCorpus, Settings) {
+  replay("settings", fuzz::check_settings);
+}
+
+// Rosters whose count is out of range or not a plain number are refused as damaged.
+TEST(FuzzCorpus, RostersWithABadCountAreRefused) {
+  for (const char* name : {"count_40", "count_minus", "count_text", "count_2x"}) {
+    const std::string bytes = bytes_of(corpus_dir("roster") / name);
+    ASSERT_EQ(bytes.size(), std::size_t(kRosterSize)) << name;
+    EXPECT_EQ(roster_state(bytes), RosterState::damaged) << name;
+    EXPECT_THROW(decode_roster(bytes), RunError) << name;
+  }
 }
 
 }  // namespace

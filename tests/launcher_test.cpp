@@ -1,5 +1,5 @@
-// The launcher and the text editor's stand-in on the scripted console: the
-// classes listed, a class created, the hand-off file and the programs started.
+// The launcher on the scripted console: the classes listed, a class created,
+// the hand-off file and the programs started.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,10 +68,10 @@ TEST(Launcher, StartsTheProgramsWithTheHandOffFile) {
        },
        {"menu", "eleve_lv"},
        "CM1.LVE"},
-      {"texts: the stand-in, back to the menu",
+      {"texts: the text editor, Escape back to the menu",
        [](auto& s) {
          item(s, 4);
-         s.key(kEnter);
+         s.key(kEscape);
        },
        {"menu", "gestion", "menu"},
        "CE2.LVE"},
@@ -158,14 +158,6 @@ TEST(Launcher, WithoutClassesTheMenuAsksForOne) {
   test::run_programs(fresh, "menu");
   EXPECT_EQ(fresh.read("classes/CE1.TXT"), "0\r\n");
   EXPECT_NE(fresh.row(5).find("Classe CE1"), std::string::npos) << fresh.row(5);
-}
-
-TEST(Gestion, SaysTextEditingIsNotAvailableYet) {
-  test::Rig rig;
-  test::run_programs(rig, "gestion");
-  EXPECT_NE(rig.row(10).find("La gestion des textes n'est pas encore disponible."),
-            std::string::npos)
-      << rig.screen();
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/cp850.h"
 #include "tests/support/rig.h"
 
@@ -94,6 +98,35 @@ TEST(NameEntry, ADigitFirstShowsTheNoticeAndTheEntryStartsAgain) {
   EXPECT_DOUBLE_EQ(rig.con.now_s(), 2.0) << "the notice stays two seconds";
 }
 
+// A backend that keeps row 23 of every screen shown, to see a notice that a
+// pause shows and takes away.
+struct Row23Kept : ScriptedBackend {
+  std::vector<std::string> rows;
+  void present(const Screen& s) override {
+    ScriptedBackend::present(s);
+    rows.push_back(screen_row_utf8(s, 23));
+  }
+};
+
+// The notice stands alone on row 23, in the surname and in the first-name
+// part: nothing of the prompt under it is left around it.
+TEST(NameEntry, TheIncorrectCharacterNoticeReplacesThePrompt) {
+  const std::string notice = "Caractère incorrect... Retapez";
+  const std::string alone = std::string(25, ' ') + notice + std::string(25, ' ');
+  for (const char* typed : {"2pac\r", "DUPONT\r2pac\r"}) {
+    Row23Kept shown;
+    Console con{shown};
+    test::TempDir dir;
+    Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
+    Random rnd{4242};
+    Ui ui{pf, con, rnd};
+    shown.type(typed);
+    EXPECT_THROW(name_entry(ui, NameEntryMode::add, {}, false), ScriptExhausted);
+    EXPECT_TRUE(std::ranges::find(shown.rows, alone) != shown.rows.end())
+        << "the notice was never shown alone on row 23 after " << testing::PrintToString(typed);
+  }
+}
+
 TEST(NameEntry, EscapeAtTheSurnameOfAnEmptyClassReturnsToTheCaller) {
   Rig rig;
   rig.sb.key(27);
@@ -132,6 +165,21 @@ TEST(NameEntry, DuplicateCheckComparesTheExactPair) {
   rig.sb.key(13);
   EXPECT_TRUE(is_duplicate(rig.ui, {"MARTIN", "Paul"}, pupils));
   EXPECT_GT(rig.find_on_row(23, "Le nom et le prénom existent déjà."), 0);
+}
+
+// A rename ends in the red box with the first-name prompt still on row 23: the
+// message then stands alone there, on black, as after an addition.
+TEST(NameEntry, TheDuplicateMessageAfterAnEditStandsAloneOnBlack) {
+  Rig rig;
+  const std::vector<Pupil> pupils = {{1, "MARTIN", "Paul", 0}, {2, "DUPONT", "Paul", 3}};
+  rig.con.color(-1, rig.ui.pal.red);  // the box's background, as the rename flow leaves it
+  rig.sb.key(13).key(13);
+  const auto name = name_entry(rig.ui, NameEntryMode::edit, {"MARTIN", "Paul"}, false);
+  ASSERT_TRUE(name);
+  EXPECT_THROW(is_duplicate(rig.ui, *name, pupils), ScriptExhausted);
+  const std::string message = "Le nom et le prénom existent déjà.";
+  EXPECT_EQ(rig.row(23), std::string(23, ' ') + message + std::string(23, ' '));
+  EXPECT_EQ(rig.bg_at(23, 30), rig.ui.pal.black);
 }
 
 }  // namespace

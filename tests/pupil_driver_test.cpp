@@ -2,6 +2,7 @@
 // builder and the sort as tables, then whole runs on the scripted console.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -172,6 +173,26 @@ TEST(PupilProgram, RosterNameThatIsNoPlainFileNameIsNeverOpened) {
   c.run();
   EXPECT_NE(c.rig.screen().find("ATTENTION"), std::string::npos) << c.rig.screen();
   EXPECT_FALSE(std::filesystem::exists(c.rig.dir.path.parent_path() / "CM1.LVE"));
+}
+
+// A count field that reads as 0 must not make the class look empty: the add
+// screen would then open without the password and overwrite record 1.
+TEST(PupilProgram, ADamagedCountIsRefusedAndNothingIsWritten) {
+  for (const char* count : {"abc", "2x"}) {
+    for (const bool typing : {false, true}) {
+      Class c(kThree);
+      std::string bytes = c.rig.read("classes/CM1.LVE");
+      bytes.replace(39 * 433, 15, std::string(count) + std::string(15 - std::strlen(count), ' '));
+      c.rig.write("classes/CM1.LVE", bytes);
+      // A pupil typed as if on the add screen, then Enter for "Introduire un autre élève".
+      if (typing) c.rig.sb.type("DUPONT").key(13).type("Paul").key(13).key(13);
+      c.run();
+      EXPECT_TRUE(c.rig.read("classes/CM1.LVE") == bytes) << count << ": the roster changed";
+      if (!typing) {
+        EXPECT_GT(c.rig.find_on_row(12, "Erreur système n°62"), 0) << count;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -137,6 +137,10 @@ TEST(RosterFile, ReadsWhateverTheDosBufferLeftInUnusedBytes) {
 
 TEST(RosterFile, StatesOfFiles) {
   std::string current = encode_roster(Roster{});
+  const auto with_count = [&](std::string field) {
+    field.resize(15, ' ');
+    return std::string(current).replace(39 * 433, 15, field);
+  };
   std::string count_40 = current;
   count_40.replace(39 * 433, 2, "40");
   std::string version_95 = current;
@@ -156,6 +160,17 @@ TEST(RosterFile, StatesOfFiles) {
       {"old, 39 records", old_roster({}, 39), RosterState::damaged},
       {"old, count 40", bad_old_count, RosterState::damaged},
       {"count 40", count_40, RosterState::damaged},
+      // A count that is not a plain decimal number is damage, never 0 or a prefix.
+      {"count abc", with_count("abc"), RosterState::damaged},
+      {"count 2x", with_count("2x"), RosterState::damaged},
+      {"count -1", with_count("-1"), RosterState::damaged},
+      {"count +2", with_count("+2"), RosterState::damaged},
+      {"count 2.5", with_count("2.5"), RosterState::damaged},
+      {"count &H2", with_count("&H2"), RosterState::damaged},
+      {"count 1 2", with_count("1 2"), RosterState::damaged},
+      {"count blank", with_count(""), RosterState::damaged},
+      {"count 39", with_count("39"), RosterState::current},
+      {"count 002", with_count("002"), RosterState::current},
       {"version 1995", version_95, RosterState::damaged},
       {"truncated", current.substr(0, 17000), RosterState::damaged},
       {"one byte", "x", RosterState::damaged},

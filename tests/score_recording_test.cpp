@@ -2,16 +2,23 @@
 #include "exercise/score_recording.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/class_text.h"
 #include "common/error_screen.h"
 #include "common/roster.h"
+#include "common/text_library.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
@@ -30,6 +37,12 @@ struct Desk : test::ExerciseDesk<Row23Recorder> {
     r.records[1] = {"DURAND", "Théo"_cp, counter, std::string(400, ' ')};
     for (int t = 1; t <= 10; ++t) set_mark(r.records[1], t, 1, t - 1);  // Recopier: 0..9
     write_roster(pf, "CM1.LVE", r);
+    files::write_file_atomic(
+        dir.path / "classes/CM1.TXT",
+        format_class_texts(
+            {{"Un", {"Un."}}, {"Deux", {"Deux."}}, {"Trois", {"Trois.", "Encore."}}}));
+    st.class_name = "CM1";
+    st.texts = load_class_texts(pf, "CM1", ParagraphForm::trimmed);
     st.pupil_number = 2;
     st.roster_name = "CM1.LVE";
     st.surname = "DURAND";
@@ -115,6 +128,113 @@ TEST(ScoreRecording, ARecordThatNoLongerHoldsThePupilIsNotWritten) {
   EXPECT_THROW(with_error_screen(d.ui, [&] { record_score(d.st, 2); }), ScriptExhausted);
   EXPECT_EQ(d.roster_bytes(), before);
   EXPECT_EQ(d.text_at(12, 25, 32), "Élève introuvable dans la classe");
+}
+
+// Another process that holds the class's lock, as a computer frozen while it
+// records would: until it is dropped, or for `hold_s` seconds.
+struct LockHolder {
+  explicit LockHolder(const std::filesystem::path& roster, unsigned hold_s = 0) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+    pid = ::fork();
+    if (pid == 0) {
+      files::Lock held(roster);
+      const char c = 1;
+      (void)!::write(ready[1], &c, 1);
+      if (hold_s > 0)
+        ::sleep(hold_s);
+      else
+        ::pause();
+      ::_exit(0);
+    }
+    char c = 0;
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~LockHolder() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  pid_t pid = -1;
+};
+
+// A class locked past the deadline is no write-protected disk: the pupil is
+// told the class is in use and may try again with the mark kept, or give the
+// mark up and go back to the menu. Nothing is written without the lock.
+TEST(ScoreRecording, AClassInUseOffersToTryAgainWithTheMarkKept) {
+  {
+    Desk d;
+    d.st.mark = 7;
+    // Held for 8 s: the first try gives up at 5 s, the second gets the lock.
+    const LockHolder frozen(d.dir.path / "classes/CM1.LVE", 8);
+    d.sb.key(13).after(1.5).key(13);
+    record_score(d.st, 6);
+    EXPECT_EQ(mark_cell(d.pupil(), 3, 6), "07");
+    EXPECT_EQ(d.pupil().counter, 6);
+    EXPECT_TRUE(d.sb.showed("Enregistrement de la note"));
+    EXPECT_EQ(d.sb.remaining(), 0u);
+  }
+  {
+    Desk d;
+    const std::string before = d.roster_bytes();
+    d.st.mark = 7;
+    const LockHolder frozen(d.dir.path / "classes/CM1.LVE");
+    d.sb.key(27);
+    record_score(d.st, 6);  // back to the menu: no Enter prompt to wait for
+    EXPECT_NE(screen_row_utf8(d.con.screen(), 12).find("occupée par un autre ordinateur"),
+              std::string::npos)
+        << screen_row_utf8(d.con.screen(), 12);
+    EXPECT_EQ(d.roster_bytes(), before);
+    EXPECT_EQ(d.sb.remaining(), 0u);
+  }
+}
+
+TEST(ScoreRecording, AMarkForATextChangedMeanwhileIsNotWritten) {
+  // The pupil works on text 3, "Trois", while the teacher changes the class's texts.
+  const struct {
+    const char* name;
+    std::function<void(Desk&)> change;
+  } cases[] = {
+      {"text 2 deleted: text 3 is now another one",
+       [](Desk& d) {
+         ASSERT_EQ(delete_class_text(d.pf, "CM1", 2, read_texts_for_editing(d.pf, "CM1")[1]),
+                   TextSave::saved);
+       }},
+      {"text 3 edited",
+       [](Desk& d) {
+         const ClassText before = read_texts_for_editing(d.pf, "CM1")[2];
+         ASSERT_EQ(replace_class_text(d.pf, "CM1", 3, before, {"Trois", {"Trois.", "Autre."}}),
+                   TextSave::saved);
+       }},
+      {"text 3 deleted, the last one", [](Desk& d) {
+         ASSERT_EQ(delete_class_text(d.pf, "CM1", 3, read_texts_for_editing(d.pf, "CM1")[2]),
+                   TextSave::saved);
+       }}};
+  for (const auto& c : cases) {
+    Desk d;
+    c.change(d);
+    const std::string before = d.roster_bytes();
+    d.st.mark = 9;
+    EXPECT_THROW(with_error_screen(d.ui, [&] { record_score(d.st, 2); }), ScriptExhausted)
+        << c.name;
+    EXPECT_EQ(d.roster_bytes(), before) << c.name;
+    EXPECT_EQ(d.text_at(12, 20, 41), "Le texte a été modifié pendant l'exercice") << c.name;
+    // Enter there sends the pupil back to choose the text again.
+    d.sb.key(13);
+    try {
+      error_screen(d.ui, err::kTextChanged);
+      ADD_FAILURE() << c.name;
+    } catch (const StartProgram& s) {
+      EXPECT_EQ(s.name, "eleve_lv") << c.name;
+    }
+  }
+  // The text as it was loaded: the mark goes in.
+  Desk d;
+  d.st.mark = 9;
+  d.sb.after(1.5).key(13);
+  record_score(d.st, 2);
+  EXPECT_EQ(mark_cell(d.pupil(), 3, 2), "09");
 }
 
 TEST(ResultsScreen, LevelGaugeAndPercentage) {

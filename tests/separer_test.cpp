@@ -181,6 +181,15 @@ TEST(Separer, AttemptsAndMarks) {
   }
 }
 
+TEST(Separer, ComparedWithTheParagraphAsPunctuationSpacingLeavesIt) {
+  // Punctuation spacing turns the pupil's "3,5" into "3, 5": the right text
+  // must still match the stored "3,5".
+  Desk d("Il a 3,5 ans et il joue. ");
+  d.attempt("Il a 3,5 ans et il joue.", Desk::right);
+  ASSERT_TRUE(d.play());
+  EXPECT_EQ(d.st.mark, 10);
+}
+
 TEST(Separer, AWrongAttemptShowsErreurAndTheModelAgain) {
   Desk d(kModel);
   d.attempt(kJoinedText, Desk::model_again);

@@ -162,6 +162,32 @@ TEST(TerminalKeys, AzertyLettersArriveAsCp850) {
         << c.what << ": no letter beyond ASCII without a UTF-8 locale";
 }
 
+// Without a UTF-8 locale the bytes of a character arrive one by one; each byte
+// string gives the characters gathered from it, in order.
+TEST(TerminalKeys, BytesWithoutUtf8LocaleAreGatheredIntoCharacters) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::u32string out;
+  };
+  const std::vector<Case> cases = {
+      {"é then è", "\xC3\xA9\xC3\xA8", U"éè"},
+      {"a three-byte character", "\xE2\x82\xAC", U"€"},
+      {"a four-byte character", "\xF0\x9F\x98\x80", U"\U0001F600"},
+      {"a stray continuation byte is dropped", "\xA9\xC3\xA9", U"é"},
+      {"a new start drops the unfinished one", "\xE2\x82\xC3\xA9", U"é"},
+      {"a byte that starts nothing is dropped", "\xFF\xC3\xA7", U"ç"},
+  };
+  for (const Case& c : cases) {
+    std::string pending;
+    std::u32string out;
+    for (char b : c.bytes)
+      if (const auto ch = gather_utf8(pending, static_cast<uint8_t>(b))) out += *ch;
+    EXPECT_EQ(out, c.out) << c.what;
+    EXPECT_TRUE(pending.empty()) << c.what;
+  }
+}
+
 TEST(TerminalKeys, MouseEventsBecomeClicksOldestFirst) {
   struct MouseCase {
     const char* what;

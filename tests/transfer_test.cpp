@@ -297,6 +297,25 @@ TEST(Transfer, ARealFullOrProtectedStickGetsNoHalfWrittenFile) {
   }
 }
 
+// The hard disk fills up during an import: the class in classes/ stays as it was.
+TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
+  for (const files::Op op : {files::Op::write, files::Op::rename}) {
+    Room room;
+    Room::put(room.classes / "CM1.LVE", "old roster");
+    Room::put(room.classes / "CM1.TXT", "old texts");
+    Room::put(room.floppy / "CM1.LVE", "new roster");
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    files::FaultPlan plan;
+    plan.fail(op, 2, ENOSPC);  // the roster's copy, after the text file's
+    room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+    room.sb.key(keys::kEscape);
+    room.run();
+    EXPECT_TRUE(room.showed("Disque plein.")) << files::op_name(op) << "\n" << room.screen();
+    EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "old roster") << files::op_name(op);
+    EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+  }
+}
+
 // The correction prompt runs the failing step again: the stick put back, the
 // copy goes through.
 TEST(Transfer, TheCorrectionPromptRetriesTheCopy) {

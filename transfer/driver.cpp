@@ -6,6 +6,7 @@
 
 #include "common/handoff.h"
 #include "common/mouse.h"
+#include "common/settings.h"
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "platform/files.h"
@@ -37,6 +38,12 @@ void start_up(TransferProgram& t) {
   std::string path = t.ui.pf.data_dir.string();
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   t.directory_path = cp850::from_utf8(path);
+  // Settings that cannot be read stop the program here, as they stop the others;
+  // drive A: is known only once they are read.
+  disk_step(ui, [&] {
+    const Settings settings = load_settings(ui.pf.data_dir);
+    if (ui.pf.drive_a.empty()) ui.pf.drive_a = settings.drive_a;
+  });
   int flag = 1;
   disk_step(ui, [&] { flag = colour_flag(ui.pf); });
   ui.colour_flag = flag;

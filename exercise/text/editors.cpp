@@ -20,10 +20,6 @@ namespace {
 constexpr int kLineCols = 80;
 constexpr int kHelpRow = 22;
 constexpr int kLegendRow = 23;
-// The cursor editor's text never exceeds this.
-constexpr std::size_t kCursorEditorLimit = 357;
-// The bottom row of the cursor editor keeps the cursor in its first 38 columns.
-constexpr int kCursorEditorLastCol = 38;
 // Real seconds a click waits before acting (the pause takes half of it).
 constexpr double kClickPause_s = 0.4;
 constexpr double kEnterClickPause_s = 0.6;
@@ -420,13 +416,13 @@ struct Editor {
 
 }  // namespace
 
-int cursor_editor(Ui& ui, std::string& text, int top, int bottom) {
+int cursor_editor(Ui& ui, std::string& text, int top, int bottom, std::size_t max_length) {
   Editor ed{ui,
             text,
             top,
             bottom,
             kCursorEditorLastCol,
-            kCursorEditorLimit,
+            max_length,
             false,
             "Avec les flèches, déplace le curseur là où tu veux faire tes modifications."_cp,
             cursor_legend(),

@@ -89,6 +89,16 @@ e2e_keys Enter
 e2e_wait_row 23 "[Echap] = Fin" 3
 wait_bar 9 26 "$highlight" "item 1 after the menu came back"
 
+# Alt with a letter comes as Escape and the letter at once: one key, never the
+# Escape that would ask to quit (and Alt+O would then answer it).
+e2e_keys M-o
+sleep 0.5
+e2e_row 23 | grep -qF "[Echap] = Fin" || e2e_fail "Alt+O was taken as Escape and O"
+e2e_keys Down
+wait_bar 11 26 "$highlight" "item 2 after Alt+O and Down"
+e2e_keys Up
+wait_bar 9 26 "$highlight" "item 1 after Up"
+
 # --- A click on an item highlights it (then chooses it, after a pause).
 e2e_click 15 48
 wait_bar 15 44 "$highlight" "item 10 after a click on it"

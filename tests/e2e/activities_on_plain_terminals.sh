@@ -106,6 +106,13 @@ play() {  # play TERM LANG
   e2e_wait_screen "L.. . .. ..... .... .... ..."
   expect_phrase "$1 $2, Recopier while typing"
   expect_outside_unchanged "$before" "$1 $2, Recopier"
+  # An accented letter is taken, also without a UTF-8 locale, and so is the key after it.
+  local e_acute=é
+  [ "$LANG_MODE" = C ] && e_acute=e
+  e2e_text "é"
+  e2e_wait_screen "L$e_acute. . .. ..... .... .... ..."
+  e2e_text "a"
+  e2e_wait_screen "L${e_acute}a . .. ..... .... .... ..."
   e2e_keys Escape
   e2e_wait_row 23 "Quitter"
   e2e_keys o

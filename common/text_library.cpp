@@ -1,0 +1,255 @@
+#include "common/text_library.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <functional>
+
+#include "common/roster.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace lv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kTextsReadLimit = 1 << 20;
+constexpr std::string_view kJournalTag = "LIVRALO-DELETE";
+
+fs::path classes_dir(Platform& pf) {
+  return pf.data_dir / "classes";
+}
+
+// Beside the roster and its lock file, named after the roster as it is spelt.
+fs::path journal_of(const fs::path& roster) {
+  return fs::path(roster.string() + ".jnl");
+}
+
+fs::path lock_anchor(Platform& pf, std::string_view class_name) {
+  return roster_path(pf, std::string(class_name) + ".LVE");
+}
+
+// The file's bytes, or nothing when there is no such file.
+std::optional<std::string> read_if_present(const fs::path& path) {
+  try {
+    return files::read_file(path, kTextsReadLimit);
+  } catch (const RunError& e) {
+    if (e.code != err::kFileNotFound) throw;
+    return std::nullopt;
+  }
+}
+
+std::vector<ClassText> lines_of(std::string_view bytes) {
+  std::vector<ClassText> texts = parse_class_texts(bytes, ParagraphForm::as_read);
+  for (ClassText& t : texts)
+    for (std::string& p : t.paragraphs) p.pop_back();  // the blank the reader appended
+  return texts;
+}
+
+// Runs `change` on the texts under the class's lock and writes them back when
+// it says so.
+TextSave change_texts(Platform& pf, std::string_view class_name,
+                      const std::function<TextSave(std::vector<ClassText>&)>& change) {
+  const fs::path roster = lock_anchor(pf, class_name);
+  files::Lock lock(roster);
+  finish_text_move_locked(roster);
+  const fs::path path = class_texts_path(pf, class_name);
+  files::sweep_temporaries(path);
+  std::vector<ClassText> texts = lines_of(read_if_present(path).value_or("0\r\n"));
+  const TextSave result = change(texts);
+  if (result == TextSave::saved) files::write_file_atomic(path, format_class_texts(texts));
+  return result;
+}
+
+void remove_journal(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    throw RunError(basic_error_from_errno(errno), "cannot remove " + path.string());
+}
+
+// The roster's bytes in the current layout, converting a previous-layout file
+// as the pupil program would.
+std::string current_roster_bytes(const std::string& bytes) {
+  if (roster_state(bytes) == RosterState::previous_layout)
+    return encode_roster(upgrade_previous_layout(bytes));
+  return bytes;
+}
+
+bool read_number(std::string_view& s, long& out) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  if (ec != std::errc() || out < 0) return false;
+  s.remove_prefix(static_cast<std::size_t>(end - s.data()));
+  return true;
+}
+
+}  // namespace
+
+fs::path class_texts_path(Platform& pf, std::string_view class_name) {
+  return files::find_dos(classes_dir(pf), std::string(class_name) + ".TXT");
+}
+
+std::vector<ClassText> read_texts_for_editing(Platform& pf, std::string_view class_name) {
+  return lines_of(read_if_present(class_texts_path(pf, class_name)).value_or("0\r\n"));
+}
+
+TextSave add_class_text(Platform& pf, std::string_view class_name, const ClassText& text) {
+  return change_texts(pf, class_name, [&](std::vector<ClassText>& texts) {
+    if (texts.size() >= std::size_t(kMaxTexts)) return TextSave::full;
+    texts.push_back(text);
+    return TextSave::saved;
+  });
+}
+
+TextSave replace_class_text(Platform& pf, std::string_view class_name, int number,
+                            const ClassText& before, const ClassText& after) {
+  return change_texts(pf, class_name, [&](std::vector<ClassText>& texts) {
+    if (number < 1 || number > static_cast<int>(texts.size()) ||
+        texts[std::size_t(number - 1)] != before)
+      return TextSave::changed;
+    texts[std::size_t(number - 1)] = after;
+    return TextSave::saved;
+  });
+}
+
+TextSave delete_class_text(Platform& pf, std::string_view class_name, int number,
+                           const ClassText& before) {
+  const fs::path roster = lock_anchor(pf, class_name);
+  files::Lock lock(roster);
+  finish_text_move_locked(roster);
+  const fs::path texts_path = class_texts_path(pf, class_name);
+  files::sweep_temporaries(texts_path);
+  files::sweep_temporaries(roster);
+  TextMove move;
+  move.deleted = number;
+  move.old_texts = read_if_present(texts_path).value_or("0\r\n");
+  std::vector<ClassText> texts = lines_of(move.old_texts);
+  if (number < 1 || number > static_cast<int>(texts.size()) ||
+      texts[std::size_t(number - 1)] != before)
+    return TextSave::changed;
+  texts.erase(texts.begin() + (number - 1));
+  move.new_texts = format_class_texts(texts);
+  if (const auto bytes = read_if_present(roster)) {
+    move.has_roster = true;
+    move.old_roster = *bytes;
+    move.new_roster = roster_without_text(current_roster_bytes(*bytes), number);
+  }
+  const fs::path journal = journal_of(roster);
+  files::write_file_atomic(journal, encode_text_move(move));
+  if (move.has_roster) files::write_file_atomic(roster, move.new_roster);
+  files::write_file_atomic(texts_path, move.new_texts);
+  remove_journal(journal);
+  return TextSave::saved;
+}
+
+fs::path replace_damaged_texts(Platform& pf, std::string_view class_name) {
+  const fs::path roster = lock_anchor(pf, class_name);
+  files::Lock lock(roster);
+  const fs::path path = class_texts_path(pf, class_name);
+  const std::string bytes = read_if_present(path).value_or("");
+  fs::path copy;
+  for (int n = 0; n < 100; ++n) {
+    const std::string ext = n == 0 ? ".BAK" : (n < 10 ? ".B0" : ".B") + std::to_string(n);
+    copy = files::find_dos(classes_dir(pf), std::string(class_name) + ext);
+    std::error_code ec;
+    if (!fs::exists(copy, ec)) break;
+    if (n == 99) throw RunError(err::kFileExists, "no free name for a copy of " + path.string());
+  }
+  files::write_file_atomic(copy, bytes);
+  files::write_file_atomic(path, format_class_texts({}));
+  return copy;
+}
+
+bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
+                          const ClassText& text, ParagraphForm form) {
+  const auto bytes = read_if_present(class_texts_path(pf, class_name));
+  if (!bytes) return false;
+  std::vector<ClassText> texts;
+  try {
+    texts = parse_class_texts(*bytes, form);
+  } catch (const RunError& e) {
+    if (e.code != err::kInputPastEnd) throw;
+    return false;  // damaged meanwhile: not the text the pupil started with
+  }
+  return number >= 1 && number <= static_cast<int>(texts.size()) &&
+         texts[std::size_t(number - 1)] == text;
+}
+
+void finish_text_move(Platform& pf, std::string_view class_name) {
+  const fs::path roster = lock_anchor(pf, class_name);
+  std::error_code ec;
+  if (!fs::exists(journal_of(roster), ec)) return;
+  files::Lock lock(roster);
+  finish_text_move_locked(roster);
+}
+
+void finish_text_move_locked(const fs::path& roster) {
+  const fs::path journal = journal_of(roster);
+  std::error_code ec;
+  if (!fs::exists(journal, ec)) return;  // the usual case: one look, no listing
+  const auto bytes = read_if_present(journal);
+  if (!bytes) return;
+  const auto move = decode_text_move(*bytes);
+  const std::string stem = roster.stem().string();
+  const fs::path texts_path = files::find_dos(roster.parent_path(), stem + ".TXT");
+  const std::string texts_now = read_if_present(texts_path).value_or("");
+  const std::string roster_now = read_if_present(roster).value_or("");
+  // Each file must be as the move found it or as it left it; otherwise the
+  // class has been replaced whole since (copied from a disk), and the move no
+  // longer applies.
+  const bool texts_known = move && (texts_now == move->old_texts || texts_now == move->new_texts);
+  const bool roster_known = move && (!move->has_roster || roster_now == move->old_roster ||
+                                     roster_now == move->new_roster);
+  if (texts_known && roster_known) {
+    if (move->has_roster && roster_now != move->new_roster)
+      files::write_file_atomic(roster, move->new_roster);
+    if (texts_now != move->new_texts) files::write_file_atomic(texts_path, move->new_texts);
+  }
+  remove_journal(journal);
+}
+
+std::string encode_text_move(const TextMove& m) {
+  std::string out(kJournalTag);
+  for (std::size_t n : {std::size_t(m.deleted), std::size_t(m.has_roster), m.old_roster.size(),
+                        m.new_roster.size(), m.old_texts.size(), m.new_texts.size()})
+    out += " " + std::to_string(n);
+  out += "\n";
+  return out + m.old_roster + m.new_roster + m.old_texts + m.new_texts;
+}
+
+std::optional<TextMove> decode_text_move(std::string_view bytes) {
+  if (!bytes.starts_with(kJournalTag)) return std::nullopt;
+  std::string_view s = bytes.substr(kJournalTag.size());
+  long v[6] = {};
+  for (long& n : v)
+    if (!read_number(s, n)) return std::nullopt;
+  if (!s.starts_with("\n") || v[1] > 1) return std::nullopt;
+  s.remove_prefix(1);
+  std::size_t total = 0;
+  for (int i = 2; i < 6; ++i) total += std::size_t(v[i]);
+  if (total != s.size()) return std::nullopt;
+  TextMove m;
+  m.deleted = static_cast<int>(v[0]);
+  m.has_roster = v[1] == 1;
+  std::string* parts[] = {&m.old_roster, &m.new_roster, &m.old_texts, &m.new_texts};
+  for (int i = 0; i < 4; ++i) {
+    *parts[i] = std::string(s.substr(0, std::size_t(v[i + 2])));
+    s.remove_prefix(std::size_t(v[i + 2]));
+  }
+  return m;
+}
+
+std::string roster_without_text(std::string_view roster_bytes, int deleted) {
+  Roster r = decode_roster(roster_bytes);
+  if (deleted < 1 || deleted > kMarkBlocks) return encode_roster(r);
+  const std::size_t gone = std::size_t(kBlockSize * (deleted - 1));
+  for (int i = 0; i < r.count; ++i) {
+    std::string& marks = r.records[std::size_t(i)].marks;
+    marks.erase(gone, kBlockSize);
+    marks.append(kBlockSize, ' ');
+  }
+  return encode_roster(r);
+}
+
+}  // namespace lv
