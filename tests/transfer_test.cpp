@@ -8,6 +8,7 @@
 
 #include "common/handoff.h"
 #include "common/roster.h"
+#include "common/text_library.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "tests/support/classroom.h"
@@ -203,6 +204,27 @@ TEST(Transfer, ExportsBothFilesOverWhatTheStickHolds) {
   EXPECT_EQ(Room::get(room.floppy / "cm1.lve"), "cm1 roster");
   EXPECT_EQ(Room::get(room.floppy / "CM1.TXT"), "cm1 texts");
   EXPECT_TRUE(room.showed("Transfert effectué."));
+}
+
+// A text deletion cut short by a crash is completed before the class is read:
+// the stick gets the class as the deletion left it.
+TEST(Transfer, APendingTextDeletionIsCompletedBeforeTheExport) {
+  Room room;
+  TextMove move;
+  move.deleted = 1;
+  move.has_roster = true;
+  move.old_roster = "roster before";
+  move.new_roster = "roster after";
+  move.old_texts = "texts before";
+  move.new_texts = "texts after";
+  Room::put(room.classes / "CM1.LVE", move.new_roster);  // replaced first
+  Room::put(room.classes / "CM1.TXT", move.old_texts);
+  Room::put(room.classes / "CM1.LVE.jnl", encode_text_move(move));
+  room.direction(2).key(keys::kEnter);
+  room.run();
+  EXPECT_EQ(Room::get(room.floppy / "CM1.LVE"), "roster after");
+  EXPECT_EQ(Room::get(room.floppy / "CM1.TXT"), "texts after");
+  EXPECT_FALSE(fs::exists(room.classes / "CM1.LVE.jnl"));
 }
 
 // A roster without its text file is not copied at all, and the program starts

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/text_library.h"
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
@@ -67,6 +68,7 @@ bool copy_from_drive(Platform& pf, const std::string& name, Copied what) {
   if (ec) throw RunError(basic_error_from_errno(ec.value()), "cannot create " + dir.string());
   const fs::path roster_path = files::find_dos(dir, name + ".LVE");
   files::Lock lock(roster_path);
+  finish_text_move_locked(roster_path);  // a text deletion cut short comes first
   if (what.texts) files::write_file_atomic(files::find_dos(dir, name + ".TXT"), texts);
   if (what.pupils) files::write_file_atomic(roster_path, roster);
   return true;
@@ -83,6 +85,7 @@ bool copy_to_drive(Platform& pf, const std::string& name) {
   {
     // The pair as it stood at one moment: no mark is recorded while it is read.
     files::Lock lock(roster_path);
+    finish_text_move_locked(roster_path);
     roster = files::read_file(roster_path, kFileLimit);
     texts = files::read_file(texts_path, kFileLimit);
   }
