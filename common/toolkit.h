@@ -77,7 +77,7 @@ Key key_wait(Ui& ui);
 // Empties the buffer and waits for a key or a click (13 after a pause of 0.5).
 int key_or_click_wait(Ui& ui);
 // The Enter symbol on row 23; any key or click; Escape opens the quit prompt
-// when quit_allowed.
+// when quit_allowed (the transfer program starts `menu` instead).
 void enter_prompt(Ui& ui, int background, bool quit_allowed);
 // "[Echap] = fin ... = paragraphe suivant" on row 23, then a key wait.
 int paragraph_prompt(Ui& ui);
@@ -88,7 +88,7 @@ int yes_no_prompt(Ui& ui);
 // 23 and returns.
 void quit_prompt(Ui& ui, int restore_colour);
 // A list of items to choose from with the arrows, Enter or a click. Returns the
-// item number from 1 (the pupil program's variant returns 0 on Escape).
+// item number from 1 (the pupil and transfer programs return 0 on Escape).
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
                 bool box, int legend_row, int legend_col);
 // One-line entry at the cursor of at most max_len characters with codes lo..hi.

@@ -332,7 +332,7 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
     }
     // Codes are compared, so capital H and P move the cursor as Up and Down do.
     if (code == keys::kEscape) {
-      if (is_pupils(ui)) return 0;
+      if (is_pupils(ui) || ui.flavour == Flavour::transfer) return 0;
       quit_prompt(ui, colour);
     } else if (code == keys::kUp) {
       move_to(ui, list, list.current == 1 ? n : list.current - 1);

@@ -90,7 +90,10 @@ void enter_prompt(Ui& ui, int background, bool quit_allowed) {
   ui.con.flush_input();
   const Key k = next_key_or_click(ui);
   ui.con.color(ui.pal.white);
-  if (k.code == keys::kEscape && !k.extended && quit_allowed) quit_prompt(ui, ui.pal.black);
+  if (k.code != keys::kEscape || k.extended) return;
+  // The transfer program leaves for the launcher from every Enter-key prompt.
+  if (ui.flavour == Flavour::transfer) start_program(ui.pf, programs::kLauncher);
+  if (quit_allowed) quit_prompt(ui, ui.pal.black);
 }
 
 int paragraph_prompt(Ui& ui) {

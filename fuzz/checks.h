@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/class_text.h"
+#include "common/export_file.h"
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "common/settings.h"
@@ -85,6 +86,20 @@ inline std::string check_roster(std::string_view bytes) {
       if (mark_cell(p, t, k).size() != 2) return "roster: a cell is not two characters";
     (void)text_read(p, t);
   }
+  return {};
+}
+
+// The export file comes from another computer: whatever it holds, a file read as
+// valid has at most 39 printable pupils and reads back the same once rewritten.
+inline std::string check_export_file(std::string_view bytes) {
+  const ExportFile f = read_export_file(bytes);
+  if (f.state != ExportFile::State::valid) return {};
+  const int k = static_cast<int>(f.pupils.size());
+  if (k > kMaxPupils) return "export file: more than 39 pupils";
+  const ExportFile again = read_export_file(write_export_file(bytes, f.class_name, k, 0, f.pupils));
+  if (again.state != ExportFile::State::valid || again.class_name != f.class_name ||
+      again.pupils != f.pupils)
+    return "export file: does not read back as written";
   return {};
 }
 

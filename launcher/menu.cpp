@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The transfer program is not built yet; its entry says so.
-constexpr bool kTransferAvailable = false;
 constexpr int kClassesPerPage = 14;
 constexpr std::size_t kClassNameMax = 8;
 
@@ -99,13 +97,12 @@ Item main_menu(Launcher& l) {
     centred_message(ui, 22, p.light_red, l.notice);
     l.notice.clear();
   }
-  const std::vector<std::string> items = {
-      "Lecture : travail des élèves"_cp,
-      "Choisir une autre classe",
-      "Créer une classe"_cp,
-      "Gestion des textes",
-      kTransferAvailable ? "Transfert par disquette" : "Transfert (pas encore disponible)",
-      "Fin"};
+  const std::vector<std::string> items = {"Lecture : travail des élèves"_cp,
+                                          "Choisir une autre classe",
+                                          "Créer une classe"_cp,
+                                          "Gestion des textes",
+                                          "Transfert par disquette",
+                                          "Fin"};
   const int chosen = choice_list(ui, 9, 28, items, p.red, true, 23, 35);
   return chosen == 0 ? Item::end : static_cast<Item>(chosen);
 }
@@ -199,10 +196,6 @@ void run_launcher(Ui& ui) {
       case Item::texts:
         start_with_class(l, programs::kEditor);
       case Item::transfer:
-        if (!kTransferAvailable) {
-          l.notice = "Le transfert par disquette n'est pas encore disponible.";
-          break;
-        }
         start_with_class(l, programs::kTransfer);
       case Item::end:
         ui.con.color(-1, ui.pal.black);

@@ -14,6 +14,7 @@
 #include "common/words.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
+#include "pupils/export_import.h"
 #include "pupils/name_entry.h"
 #include "pupils/pupil_list.h"
 #include "pupils/upgrade.h"
@@ -266,14 +267,6 @@ void reset_class(PupilProgram& pp) {
   restart(pp);
 }
 
-// Export and import are not built yet: the teacher is told so, then the menu.
-void export_not_available(Ui& ui) {
-  ui.con.color(-1, ui.pal.black);
-  centred_message(ui, 23, ui.pal.yellow,
-                  "L'exportation et l'importation ne sont pas encore disponibles."_cp);
-  key_or_click_wait(ui);
-}
-
 }  // namespace
 
 void add_pupil_screen(PupilProgram& pp) {
@@ -314,8 +307,8 @@ void pupil_utilities(PupilProgram& pp) {
         reset_class(pp);
         break;
       default:
-        export_not_available(ui);
-        break;
+        export_and_import(pp);
+        restart(pp);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "platform/errors.h"
+#include "tests/support/mounts.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -36,29 +37,8 @@ std::vector<std::string> names_in(const fs::path& dir) {
   return out;
 }
 
-constexpr int kSkip = 77;
-
-// Runs `body` in a child process with a mount namespace of its own, so that
-// the test can mount file systems the host never sees. The child's exit
-// status: 0 when every check held, kSkip when mounts are not allowed here.
-int in_own_mount_namespace(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      ::_exit(kSkip);
-    int status = 1;
-    try {
-      status = body();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "child: %s\n", e.what());
-    }
-    ::_exit(status);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using test::in_own_mount_namespace;
+constexpr int kSkip = test::kNoMounts;
 
 TEST(Files, DosNames) {
   for (const char* good : {"CM1.LVE", "a", "ABCDEFGH.TXT", "cm1.lve", "X_1-2.A", "POINT_LV.DAT",

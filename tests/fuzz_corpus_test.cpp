@@ -43,6 +43,9 @@ TEST(FuzzCorpus, ClassText) {
 TEST(FuzzCorpus, Roster) {
   replay("roster", fuzz::check_roster);
 }
+TEST(FuzzCorpus, ExportFile) {
+  replay("export_file", fuzz::check_export_file);
+}
 
 TEST(FuzzCorpus, Settings) {
   replay("settings", fuzz::check_settings);

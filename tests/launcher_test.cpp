@@ -75,7 +75,7 @@ TEST(Launcher, StartsTheProgramsWithTheHandOffFile) {
        },
        {"menu", "gestion", "menu"},
        "CE2.LVE"},
-      {"transfer not available yet", [](auto& s) { item(s, 5); }, {"menu"}, ""},
+      {"transfer", [](auto& s) { item(s, 5); }, {"menu", "copie_lv"}, "CE2.LVE"},
       {"Fin", [](auto& s) { item(s, 6); }, {"menu"}, ""},
       {"Escape", [](auto& s) { s.key(kEscape); }, {"menu"}, ""},
   };
@@ -99,15 +99,6 @@ TEST(Launcher, KeepsTheCarriedValueAndTheClassOfTheHandOffFile) {
   item(room.rig.sb, 1);
   room.run();
   EXPECT_EQ(room.handoff(), (HandOff{-2000000, 1, 1, 0, 0, 1, 1, "CM1.LVE"}));
-}
-
-TEST(Launcher, TransferEntrySaysItIsNotAvailable) {
-  Room room;
-  item(room.rig.sb, 5);
-  room.run();
-  EXPECT_NE(room.rig.row(22).find("Le transfert par disquette n'est pas encore disponible."),
-            std::string::npos)
-      << room.rig.row(22);
 }
 
 TEST(Launcher, CreatesAClass) {

@@ -106,13 +106,19 @@ TEST(Settings, AFileThatCannotBeReadIsAnErrorNeverTheDefaults) {
 
 // Every program shows its own error screen for such a file, before anything else.
 TEST(Settings, EveryProgramShowsItsErrorScreenForADamagedFile) {
-  for (const char* program : {"menu", "eleve_lv", "activ_lv", "copie_lv", "gestion"}) {
+  for (const char* program : {"menu", "eleve_lv", "activ_lv", "gestion"}) {
     test::Rig rig;
     rig.write(kSettingsName, "password_hash=\n");
     test::run_programs(rig, program);
     EXPECT_NE(rig.screen().find("ATTENTION"), std::string::npos) << program << rig.screen();
     EXPECT_GT(rig.find_on_row(12, "Fichier livralo.ini illisible ou abîmé"), 0) << program;
   }
+  // The transfer program's own screen: the message on row 23, and the step again.
+  test::Rig rig;
+  rig.write(kSettingsName, "password_hash=\n");
+  test::run_programs(rig, "copie_lv");
+  EXPECT_GT(rig.find_on_row(23, "Fichier livralo.ini illisible ou abîmé  ◄─┘  [Echap] = Fin"), 0)
+      << rig.screen();
 }
 
 // In a group folder (set-group-ID directory) every account of the class reads

@@ -133,25 +133,6 @@ TEST(Utilities, TheRightPasswordInSmallLettersOrTheBypassKeyOpensTheFlow) {
   }
 }
 
-TEST(Utilities, ExportAndImportSayTheyAreNotAvailableYet) {
-  Rig rig;
-  make_class(rig, {{1, "DUPONT", "Marie", 2}});
-  open_item(rig, 6);
-  rig.sb.key(static_cast<uint16_t>(kDefaultBypassKey));
-  run_programs(rig, "eleve_lv");
-  EXPECT_GT(rig.find_on_row(23, "L'exportation et l'importation ne sont pas encore disponibles."),
-            0)
-      << rig.screen();
-  // A key, and the menu is back.
-  Rig back;
-  make_class(back, {{1, "DUPONT", "Marie", 2}});
-  open_item(back, 6);
-  back.sb.key(static_cast<uint16_t>(kDefaultBypassKey)).key(keys::kEnter);
-  run_programs(back, "eleve_lv");
-  EXPECT_TRUE(on_utilities_menu(back)) << back.screen();
-  EXPECT_EQ(back.find_on_row(23, "L'exportation"), 0) << back.screen();
-}
-
 TEST(Utilities, PasswordReadsExactlySixKeys) {
   const char bypass = static_cast<char>(kDefaultBypassKey);
   const struct {

@@ -1,0 +1,162 @@
+#include "platform/drive.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "tests/support/drive_faults.h"
+#include "tests/support/mounts.h"
+#include "tests/support/rig.h"
+
+namespace lv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::run_error_code;
+
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> sorted_names(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Drive, NotReadyUnlessSomethingIsMountedThere) {
+  test::TempDir dir;
+  fs::create_directories(dir.path / "floppy");
+  put(dir.path / "file", "x");
+  for (const char* name : {"none", "floppy", "file"})
+    EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / name); }), err::kDiskNotReady) << name;
+  test::MountedDrive mounted;
+  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "floppy"); }), 0);
+  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "none"); }), err::kDiskNotReady);
+}
+
+TEST(Drive, ListsRegularFilesAndFindsThemWhateverTheirCase) {
+  test::TempDir dir;
+  test::MountedDrive mounted;
+  put(dir.path / "cm1.lve", "roster");
+  put(dir.path / "Ce2.Txt", "texts");
+  fs::create_directories(dir.path / "SUB.LVE");
+  fs::create_symlink(dir.path / "cm1.lve", dir.path / "LINK.LVE");
+  drive::Drive d(dir.path);
+  std::vector<std::string> names = d.file_names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Ce2.Txt", "cm1.lve"}));
+  EXPECT_EQ(d.find("CM1.LVE"), "cm1.lve");
+  EXPECT_EQ(d.find("CE2.TXT"), "Ce2.Txt");
+  EXPECT_EQ(d.find("CM2.LVE"), std::nullopt);
+  EXPECT_EQ(d.read("cm1.lve", 100), "roster");
+  EXPECT_EQ(run_error_code([&] { d.read("cm1.lve", 3); }), err::kInputPastEnd);
+  EXPECT_EQ(run_error_code([&] { d.read("none", 100); }), err::kFileNotFound);
+  // A link on the stick is not followed.
+  EXPECT_NE(run_error_code([&] { d.read("LINK.LVE", 100); }), 0);
+  put(dir.path / "CM1.LVE", "twin");
+  EXPECT_EQ(run_error_code([&] { d.find("cm1.LVE"); }), err::kBadFileName);
+}
+
+TEST(Drive, WritesAtomicallyWithTheModeTheUmaskLeaves) {
+  test::TempDir dir;
+  test::MountedDrive mounted;
+  const mode_t old_mask = ::umask(022);
+  {
+    drive::Drive d(dir.path);
+    d.write_atomic("LIVRALO.EXP", "new");
+    d.write_atomic("LIVRALO.EXP", "newer");
+  }
+  ::umask(old_mask);
+  EXPECT_EQ(files::read_file(dir.path / "LIVRALO.EXP"), "newer");
+  EXPECT_EQ(fs::status(dir.path / "LIVRALO.EXP").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+  EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"LIVRALO.EXP"}));
+}
+
+// A stick swapped for another after the drive was opened: the write goes to the
+// directory that was opened, never to whatever now stands at its path.
+TEST(Drive, AWriteStaysInTheDirectoryThatWasOpened) {
+  test::TempDir dir;
+  test::MountedDrive mounted;
+  fs::create_directories(dir.path / "floppy");
+  drive::Drive d(dir.path / "floppy");
+  fs::rename(dir.path / "floppy", dir.path / "first");
+  fs::create_directories(dir.path / "floppy");
+  d.write_atomic("CM1.LVE", "x");
+  EXPECT_TRUE(fs::exists(dir.path / "first" / "CM1.LVE"));
+  EXPECT_TRUE(fs::is_empty(dir.path / "floppy"));
+}
+
+TEST(Drive, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
+  const struct {
+    const char* what;
+    drive::Calls calls;
+    int code;
+  } cases[] = {
+      {"full", test::full_drive_calls(10), err::kDiskFull},
+      {"read-only", test::read_only_drive_calls(), err::kPermissionDenied},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    put(dir.path / "CM1.LVE", "old");
+    drive::ScopedCalls seam(c.calls);
+    drive::Drive d(dir.path);
+    EXPECT_EQ(run_error_code([&] { d.write_atomic("CM1.LVE", std::string(100, 'n')); }), c.code)
+        << c.what;
+    EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "old") << c.what;
+    EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE"})) << c.what;
+    EXPECT_EQ(d.read("CM1.LVE", 100), "old") << c.what;
+  }
+}
+
+TEST(Drive, ALockIsHeldUntilItGoesAndIsNeverALink) {
+  test::TempDir dir;
+  test::MountedDrive mounted;
+  drive::Drive d(dir.path);
+  {
+    drive::Drive::Lock held(d, "LIVRALO.EXP");
+    // Another process cannot take it meanwhile.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int code = run_error_code([&] { drive::Drive::Lock other(d, "LIVRALO.EXP", 0.05); });
+      ::_exit(code == err::kPermissionDenied ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock again(d, "LIVRALO.EXP", 0.05); }), 0);
+  fs::create_symlink(dir.path / "elsewhere", dir.path / "CM1.LVE.lck");
+  EXPECT_NE(run_error_code([&] { drive::Drive::Lock linked(d, "CM1.LVE", 0.05); }), 0);
+  EXPECT_FALSE(fs::exists(dir.path / "elsewhere"));
+}
+
+// The same on a real small file system, where the machine allows mounts.
+TEST(Drive, ARealFullStickKeepsTheOldFile) {
+  test::TempDir dir;
+  const fs::path stick = dir.path / "stick";
+  fs::create_directories(stick);
+  const int status = test::in_own_mount_namespace([&] {
+    if (::mount("tmpfs", stick.c_str(), "tmpfs", 0, "size=64k") != 0) return test::kNoMounts;
+    drive::Drive d(stick);
+    d.write_atomic("CM1.LVE", "old");
+    const int code = run_error_code([&] { d.write_atomic("CM1.LVE", std::string(200000, 'n')); });
+    const bool kept = d.read("CM1.LVE", 100) == "old" && d.file_names().size() == 1;
+    return code == err::kDiskFull && kept ? 0 : 1;
+  });
+  if (status == test::kNoMounts) GTEST_SKIP() << "no mounts allowed here";
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace lv

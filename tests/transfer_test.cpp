@@ -1,0 +1,474 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "common/handoff.h"
+#include "common/roster.h"
+#include "common/text_library.h"
+#include "platform/files.h"
+#include "platform/screen.h"
+#include "tests/support/classroom.h"
+#include "tests/support/drive_faults.h"
+#include "tests/support/mounts.h"
+#include "transfer/program.h"
+
+namespace lv {
+namespace {
+
+namespace fs = std::filesystem;
+using Started = std::vector<std::string>;
+
+// A computer room's two sides: classes/ of the data directory and the stick
+// in drive A:, taken as mounted.
+struct Room {
+  test::ExerciseDesk<test::ScreenRecorder> desk;
+  test::ScreenRecorder& sb = desk.sb;
+  std::optional<test::MountedDrive> mounted{std::in_place};
+  fs::path classes = desk.pf.data_dir / "classes";
+  fs::path floppy = desk.pf.drive_a;
+
+  explicit Room(int colour_flag = 1) {
+    fs::create_directories(classes);
+    fs::create_directories(floppy);
+    HandOff h;
+    h.roster_name = "CM1.LVE";
+    h.colour_flag = colour_flag;
+    write_handoff(desk.pf, h);
+  }
+  Started run() { return test::run_programs(desk.pf, "copie_lv"); }
+  static void put(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  static std::string get(const fs::path& p) {
+    return fs::exists(p) ? files::read_file(p) : "(none)";
+  }
+  // The files of a directory, lock files aside.
+  static std::vector<std::string> names(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() != ".lck") out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string row(int r) const { return screen_row_utf8(desk.con.screen(), r); }
+  std::string screen() const {
+    std::string s;
+    for (int r = 1; r <= kRows; ++r) s += row(r) + "\n";
+    return s;
+  }
+  bool showed(std::string_view text) const { return sb.showed(text); }
+  // Past the explanation screen, then direction 1 (import) or 2 (export).
+  ScriptedBackend& direction(int d) {
+    sb.key(keys::kEnter);
+    if (d == 2) sb.ext(keys::kDown);
+    return sb.key(keys::kEnter);
+  }
+};
+
+TEST(Transfer, LeavingBeforeAnyChoiceCopiesNothing) {
+  const struct {
+    const char* what;
+    std::function<void(ScriptedBackend&)> script;
+  } cases[] = {
+      {"Escape on the explanation", [](ScriptedBackend& s) { s.key(keys::kEscape); }},
+      {"Escape in the direction menu",
+       [](ScriptedBackend& s) { s.key(keys::kEnter).key(keys::kEscape); }},
+      {"Fin in the direction menu",
+       [](ScriptedBackend& s) {
+         s.key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+       }},
+  };
+  for (const auto& c : cases) {
+    Room room;
+    Room::put(room.floppy / "CM1.LVE", "roster");
+    Room::put(room.floppy / "CM1.TXT", "texts");
+    c.script(room.sb);
+    EXPECT_EQ(room.run(), (Started{"copie_lv", "menu"})) << c.what;
+    EXPECT_TRUE(fs::is_empty(room.classes)) << c.what;
+  }
+}
+
+TEST(Transfer, TheExplanationAndTheDirectionMenu) {
+  Room room;
+  room.sb.key(keys::kEnter);
+  room.run();
+  EXPECT_TRUE(room.showed("Ce module permet d'exporter ou d'importer le fichier des élèves"));
+  EXPECT_TRUE(room.showed("◄─┘ = Suite                    [Echap] = Fin"));
+  EXPECT_NE(room.row(2).find("TRANSFERT"), std::string::npos);
+  EXPECT_NE(room.row(8).find("Votre choix :"), std::string::npos) << room.screen();
+  EXPECT_NE(room.row(11).find("Importation des textes"), std::string::npos);
+  EXPECT_NE(room.row(12).find("Exportation des textes"), std::string::npos);
+}
+
+TEST(Transfer, NothingToCopyOnEitherSide) {
+  {
+    Room room;
+    Room::put(room.classes / "CM1.TXT", "texts without a roster");
+    room.direction(2).key(keys::kEnter);
+    EXPECT_EQ(room.run(), (Started{"copie_lv", "menu"}));
+    EXPECT_TRUE(room.showed("Pas de texte à transférer"));
+  }
+  {
+    Room room;
+    Room::put(room.floppy / "CM1.TXT", "texts without a roster");
+    room.direction(1).key(keys::kEnter);
+    EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"}));
+    EXPECT_EQ(room.sb.first("Pas de texte sur la disquette"),
+              room.sb.first("                         Pas de texte sur la disquette"));
+    EXPECT_TRUE(fs::is_empty(room.classes));
+  }
+}
+
+TEST(Transfer, ImportsANewClassWithoutAQuestionCreatingClassesIfNeeded) {
+  Room room;
+  fs::remove(room.classes);
+  Room::put(room.floppy / "cm1.lve", "roster");
+  Room::put(room.floppy / "cm1.txt", "texts");
+  room.direction(1).key(keys::kEnter).key(keys::kEnter);
+  room.run();
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "roster");
+  EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "texts");
+  EXPECT_FALSE(room.showed("existe déjà"));
+  EXPECT_EQ(room.sb.first("Transfert effectué."), room.sb.last("Transfert effectué."));
+  // After the completion box, the explanation screen again.
+  EXPECT_TRUE(room.showed("Ce module permet"));
+  EXPECT_GT(room.sb.last("Ce module permet"), room.sb.first("Transfert effectué."));
+}
+
+TEST(Transfer, AnExistingClassAsksWhatToCopy) {
+  const struct {
+    int downs;  // in the choice
+    bool escape;
+    const char* roster;
+    const char* texts;
+    const char* shown;
+    Started started;
+  } cases[] = {
+      {0, false, "old roster", "new texts", "Transfert effectué.", {"copie_lv", "copie_lv"}},
+      {1, false, "new roster", "old texts", "Transfert effectué.", {"copie_lv", "copie_lv"}},
+      {2, false, "new roster", "new texts", "Transfert effectué.", {"copie_lv"}},
+      {3, false, "old roster", "old texts", "Transfert annulé", {"copie_lv", "menu"}},
+      {0, true, "old roster", "old texts", "Transfert annulé", {"copie_lv", "menu"}},
+  };
+  for (const auto& c : cases) {
+    Room room;
+    // The hard disk spells the files its own way; the copies keep it.
+    Room::put(room.classes / "cm1.lve", "old roster");
+    Room::put(room.classes / "Cm1.Txt", "old texts");
+    Room::put(room.floppy / "CM1.LVE", "new roster");
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    room.direction(1).key(keys::kEnter);
+    for (int i = 0; i < c.downs; ++i) room.sb.ext(keys::kDown);
+    room.sb.key(c.escape ? keys::kEscape : keys::kEnter).key(keys::kEnter);
+    EXPECT_EQ(room.run(), c.started) << c.downs;
+    EXPECT_TRUE(room.showed("CM1 existe déjà sur le disque")) << c.downs;
+    EXPECT_TRUE(room.showed(c.shown)) << c.downs;
+    EXPECT_EQ(Room::get(room.classes / "cm1.lve"), c.roster) << c.downs;
+    EXPECT_EQ(Room::get(room.classes / "Cm1.Txt"), c.texts) << c.downs;
+    EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"Cm1.Txt", "cm1.lve"}))
+        << c.downs;
+  }
+}
+
+TEST(Transfer, ALongDirectoryPathStaysInsideTheBox) {
+  Room room;
+  const fs::path deep = room.desk.pf.data_dir / std::string(60, 'r') / "salle-informatique";
+  fs::create_directories(deep / "classes");
+  fs::rename(room.desk.pf.data_dir / kHandOffName, deep / kHandOffName);
+  room.desk.pf.data_dir = deep;
+  Room::put(deep / "classes/CM1.LVE", "old");
+  Room::put(room.floppy / "CM1.LVE", "new");
+  Room::put(room.floppy / "CM1.TXT", "new");
+  room.direction(1).key(keys::kEnter);
+  room.run();
+  const std::string line = room.row(8);
+  EXPECT_NE(line.find("CM1 existe déjà sur le disque ..."), std::string::npos) << line;
+  EXPECT_NE(line.find("/salle-informatique"), std::string::npos) << line;
+  EXPECT_EQ(room.desk.con.char_at(8, 76), 219) << "the box's right edge\n" << room.screen();
+}
+
+TEST(Transfer, ExportsBothFilesOverWhatTheStickHolds) {
+  Room room;
+  Room::put(room.classes / "CE2.LVE", "ce2 roster");
+  Room::put(room.classes / "CE2.TXT", "ce2 texts");
+  Room::put(room.classes / "CM1.LVE", "cm1 roster");
+  Room::put(room.classes / "CM1.TXT", "cm1 texts");
+  Room::put(room.floppy / "cm1.lve", "older");
+  room.direction(2).ext(keys::kDown).key(keys::kEnter).key(keys::kEnter);
+  room.run();
+  EXPECT_EQ(Room::names(room.floppy), (std::vector<std::string>{"CM1.TXT", "cm1.lve"}));
+  EXPECT_EQ(Room::get(room.floppy / "cm1.lve"), "cm1 roster");
+  EXPECT_EQ(Room::get(room.floppy / "CM1.TXT"), "cm1 texts");
+  EXPECT_TRUE(room.showed("Transfert effectué."));
+}
+
+// A text deletion cut short by a crash is completed before the class is read:
+// the stick gets the class as the deletion left it.
+TEST(Transfer, APendingTextDeletionIsCompletedBeforeTheExport) {
+  Room room;
+  TextMove move;
+  move.deleted = 1;
+  move.has_roster = true;
+  move.old_roster = "roster before";
+  move.new_roster = "roster after";
+  move.old_texts = "texts before";
+  move.new_texts = "texts after";
+  Room::put(room.classes / "CM1.LVE", move.new_roster);  // replaced first
+  Room::put(room.classes / "CM1.TXT", move.old_texts);
+  Room::put(room.classes / "CM1.LVE.jnl", encode_text_move(move));
+  room.direction(2).key(keys::kEnter);
+  room.run();
+  EXPECT_EQ(Room::get(room.floppy / "CM1.LVE"), "roster after");
+  EXPECT_EQ(Room::get(room.floppy / "CM1.TXT"), "texts after");
+  EXPECT_FALSE(fs::exists(room.classes / "CM1.LVE.jnl"));
+}
+
+// A roster without its text file is not copied at all, and the program starts
+// again once the user has read which file is missing.
+TEST(Transfer, AClassWithoutItsTextFileIsNotCopied) {
+  for (const int direction : {1, 2}) {
+    Room room;
+    Room::put((direction == 1 ? room.floppy : room.classes) / "CM1.LVE", "roster");
+    room.direction(direction).key(keys::kEnter).key(keys::kEnter);
+    EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << direction;
+    EXPECT_TRUE(room.showed("Il manque le fichier CM1.TXT : rien n'a été copié.")) << direction;
+    EXPECT_EQ(Room::names(direction == 1 ? room.classes : room.floppy).size(), 0u) << direction;
+  }
+}
+
+// A drive that the system reports busy: "device unavailable".
+drive::Calls busy_drive_calls() {
+  drive::Calls c = test::mounted_calls();
+  const auto real = c.openat;
+  c.openat = [real](int dirfd, const char* name, int flags, mode_t mode) {
+    if (dirfd != AT_FDCWD) return real(dirfd, name, flags, mode);
+    errno = EBUSY;
+    return -1;
+  };
+  return c;
+}
+
+// Faults of drive A: between the choice and the copy: the right message, and
+// neither side holds a half-written file.
+TEST(Transfer, DriveFaultsDuringACopy) {
+  const struct {
+    const char* what;
+    int direction;
+    drive::Calls calls;
+    const char* message;
+  } cases[] = {
+      {"full", 2, test::full_drive_calls(4),
+       "Disque plein.   Corrigez puis tapez ◄─┘    [Echap] = Fin"},
+      {"read-only", 2, test::read_only_drive_calls(), "Vous devez déprotéger la disquette"},
+      {"removed on export", 2, test::drive_removed_after(0),
+       "Disque non prêt.  Corrigez puis tapez"},
+      {"removed on import", 1, test::drive_removed_after(1),
+       "Disque non prêt.  Corrigez puis tapez"},
+      {"busy", 2, busy_drive_calls(), "Périphérique absent."},
+  };
+  for (const auto& c : cases) {
+    Room room;
+    room.mounted.reset();
+    drive::ScopedCalls seam(c.calls);
+    Room::put(room.classes / "CE2.LVE", "ce2 roster");
+    Room::put(room.classes / "CE2.TXT", "ce2 texts");
+    Room::put(room.floppy / "CM1.LVE", "cm1 roster");
+    Room::put(room.floppy / "CM1.TXT", "cm1 texts");
+    room.direction(c.direction).key(keys::kEnter).key(keys::kEscape);
+    room.run();
+    EXPECT_TRUE(room.showed(c.message)) << c.what << "\n" << room.screen();
+    EXPECT_EQ(Room::names(room.floppy), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"})) << c.what;
+    EXPECT_EQ(Room::get(room.floppy / "CM1.LVE"), "cm1 roster") << c.what;
+    EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CE2.LVE", "CE2.TXT"}))
+        << c.what;
+  }
+}
+
+// The same on a real small stick, full or write-protected, where the machine
+// allows mounts.
+TEST(Transfer, ARealFullOrProtectedStickGetsNoHalfWrittenFile) {
+  const struct {
+    const char* what;
+    bool full;
+    const char* message;
+  } cases[] = {{"full", true, "Disque plein."}, {"read-only", false, "Vous devez déprotéger"}};
+  for (const auto& c : cases) {
+    Room room;
+    room.mounted.reset();
+    Room::put(room.classes / "CM1.LVE", std::string(kRosterSize, ' '));
+    Room::put(room.classes / "CM1.TXT", "texts");
+    const int status = test::in_own_mount_namespace([&] {
+      const char* stick = room.floppy.c_str();
+      const bool mounted =
+          c.full ? ::mount("tmpfs", stick, "tmpfs", 0, "size=8k") == 0
+                 : ::mount("tmpfs", stick, "tmpfs", 0, "size=64k") == 0 &&
+                       ::mount(nullptr, stick, nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+      if (!mounted) return test::kNoMounts;
+      room.direction(2).key(keys::kEnter).key(keys::kEscape);
+      room.run();
+      if (!room.showed(c.message)) std::fprintf(stderr, "%s\n", room.screen().c_str());
+      return room.showed(c.message) && Room::names(room.floppy).empty() ? 0 : 1;
+    });
+    if (status == test::kNoMounts) GTEST_SKIP() << "no mounts allowed here";
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "texts") << c.what;
+  }
+}
+
+// The hard disk fills up during an import: the class in classes/ stays as it was.
+TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
+  for (const files::Op op : {files::Op::write, files::Op::rename}) {
+    Room room;
+    Room::put(room.classes / "CM1.LVE", "old roster");
+    Room::put(room.classes / "CM1.TXT", "old texts");
+    Room::put(room.floppy / "CM1.LVE", "new roster");
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    files::FaultPlan plan;
+    plan.fail(op, 2, ENOSPC);  // the roster's copy, after the text file's
+    room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+    room.sb.key(keys::kEscape);
+    room.run();
+    EXPECT_TRUE(room.showed("Disque plein.")) << files::op_name(op) << "\n" << room.screen();
+    EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "old roster") << files::op_name(op);
+    EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+  }
+}
+
+// The correction prompt runs the failing step again: the stick put back, the
+// copy goes through.
+TEST(Transfer, TheCorrectionPromptRetriesTheCopy) {
+  Room room;
+  room.mounted.reset();
+  bool stick_in = true;
+  drive::Calls calls = test::mounted_calls();
+  const auto real = calls.openat;
+  int opens = 0;
+  calls.openat = [&](int dirfd, const char* name, int flags, mode_t mode) {
+    if (dirfd == AT_FDCWD && (flags & O_DIRECTORY) != 0 && ++opens == 2) stick_in = false;
+    if (dirfd == AT_FDCWD && !stick_in) {
+      stick_in = true;  // the user puts it back before pressing Enter
+      errno = ENOENT;
+      return -1;
+    }
+    return real(dirfd, name, flags, mode);
+  };
+  drive::ScopedCalls seam(calls);
+  Room::put(room.floppy / "CM1.LVE", "roster");
+  Room::put(room.floppy / "CM1.TXT", "texts");
+  room.direction(1).key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);
+  room.run();
+  EXPECT_TRUE(room.showed("Disque non prêt."));
+  EXPECT_TRUE(room.showed("Transfert effectué."));
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "roster");
+}
+
+TEST(Transfer, ErrorsOutsideACopy) {
+  {
+    // No hand-off file: correctable; Escape ends the program.
+    Room room;
+    fs::remove(room.desk.pf.data_dir / kHandOffName);
+    room.sb.key(keys::kEscape);
+    EXPECT_EQ(room.run(), (Started{"copie_lv"}));
+    EXPECT_TRUE(room.showed(" Problème sur le disque.   Corrigez puis tapez ◄─┘    [Echap] = Fin"));
+  }
+  {
+    // A damaged one: an error the program cannot correct.
+    Room room;
+    Room::put(room.desk.pf.data_dir / kHandOffName, "nonsense");
+    room.sb.key(keys::kEnter);
+    EXPECT_EQ(room.run(), (Started{"copie_lv"}));
+    EXPECT_TRUE(room.showed("Erreur système n°62")) << room.screen();
+    EXPECT_TRUE(room.showed("Essayez de relancer le programme."));
+  }
+  {
+    // Drive A: missing when the stick is listed.
+    Room room;
+    room.mounted.reset();
+    room.direction(1).key(keys::kEscape);
+    EXPECT_EQ(room.run(), (Started{"copie_lv"}));
+    EXPECT_TRUE(room.showed("Disque non prêt."));
+  }
+}
+
+TEST(Transfer, ClassNamesComeFromRosterFilesWithPlainNames) {
+  EXPECT_EQ(transfer::class_names({"cm1.lve", "CM1.TXT", "CE2.TXT", "a b.lve", "TROPLONGUE.LVE",
+                                   "CON.LVE", "Ce1.Lve", "CM1.LVE", "X.LVE.lck", "LVE", "_Z.LVE"}),
+            (std::vector<std::string>{"CE1", "CM1", "_Z"}));
+  std::vector<std::string> forty;
+  for (int i = 40; i >= 1; --i) forty.push_back("C" + std::to_string(i) + ".LVE");
+  const auto listed = transfer::class_names(forty);
+  ASSERT_EQ(listed.size(), 39u);
+  EXPECT_EQ(listed.front(), "C1");
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+}
+
+TEST(Transfer, TheChooserGrid) {
+  const struct {
+    int n, width;
+    int rows;
+    std::vector<int> cols;
+    int box_width;
+  } cases[] = {
+      {13, 3, 13, {35}, 7},          {14, 3, 7, {22, 50}, 35},      {27, 3, 9, {10, 38, 66}, 62},
+      {28, 3, 10, {10, 38, 66}, 62}, {28, 8, 10, {10, 38, 66}, 67}, {28, 10, 10, {10, 38, 66}, 69},
+  };
+  for (const auto& c : cases) {
+    const transfer::ClassGrid g = transfer::class_grid(c.n, c.width);
+    EXPECT_EQ(g.rows, c.rows) << c.n;
+    EXPECT_EQ(g.first_col, c.cols) << c.n;
+    EXPECT_EQ(g.box_width, c.box_width) << c.n << " " << c.width;
+  }
+  const transfer::ClassGrid g = transfer::class_grid(28, 3);
+  EXPECT_EQ(g.index_at(6, 66), 21);
+  EXPECT_EQ(g.index_at(13, 69), 28);
+  EXPECT_EQ(g.index_at(14, 66), 0);  // the third column's empty cells
+  EXPECT_EQ(g.index_at(15, 66), 0);
+  EXPECT_EQ(g.index_at(6, 14), 0);  // beside the name
+  EXPECT_EQ(g.moved(19, keys::kRight), 1);
+  EXPECT_EQ(g.moved(10, keys::kDown), 11);
+  EXPECT_EQ(g.moved(11, keys::kUp), 10);
+  EXPECT_EQ(g.moved(1, keys::kUp), 28);
+  EXPECT_EQ(g.moved(3, keys::kLeft), 28);
+  EXPECT_EQ(g.moved(3, 'x'), 3);
+  EXPECT_EQ(transfer::class_grid(5, 3).moved(2, keys::kRight), 2);  // one column
+}
+
+// The chooser on the screen: 28 classes of the stick, moved with capital
+// letters and the arrows, then a click.
+TEST(Transfer, TheChooserOnScreen) {
+  Room room;
+  for (int i = 1; i <= 28; ++i) {
+    const std::string name = (i < 10 ? "C0" : "C") + std::to_string(i);
+    Room::put(room.floppy / (name + ".LVE"), name);
+    Room::put(room.floppy / (name + ".TXT"), name);
+  }
+  room.direction(1).key('M').key('M').ext(keys::kDown);
+  room.sb.click(14, 66).click(15, 70);  // empty cells: beeps
+  room.sb.click(7, 38);                 // C12
+  room.run();
+  EXPECT_TRUE(room.showed("↑ ↓ → ← puis ◄─┘                    [Echap] = Fin"));
+  EXPECT_TRUE(room.showed("Choisissez votre classe :"));
+  EXPECT_EQ(Room::get(room.classes / "C12.LVE"), "C12");
+  EXPECT_GE(room.desk.con.beeps, 2);
+}
+
+TEST(Transfer, MonochromeWhenTheColourFlagIsNotOne) {
+  for (const int flag : {1, 0}) {
+    Room room(flag);
+    Room::put(room.floppy / "CM1.LVE", "roster");
+    Room::put(room.floppy / "CM1.TXT", "texts");
+    room.direction(1);
+    room.run();
+    const int attr = room.desk.con.attr_at(6, 35);  // the highlighted name
+    EXPECT_EQ(attr >> 4, 7) << flag;
+    EXPECT_EQ(attr & 15, flag == 1 ? 4 : 0) << flag;
+    EXPECT_EQ(room.desk.con.attr_at(4, 40) >> 4, flag == 1 ? 1 : 0) << flag;  // blue, or black
+  }
+}
+
+}  // namespace
+}  // namespace lv

@@ -1,0 +1,178 @@
+// The copies of a class's text file and roster file between classes/ and
+// drive A:. The program copies the files itself: each one is read whole and
+// replaces its destination atomically, so a copy that fails leaves the
+// destination as it was and shows the failure on the error screen. Copies into
+// classes/ take the class's lock, which mark recording and the text editor
+// share, and keep the spelling of the files found there.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "common/text_library.h"
+#include "common/toolkit.h"
+#include "platform/cp850.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "transfer/program.h"
+
+namespace lv::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFileLimit = 1 << 20;
+constexpr std::size_t kBoxInside = 70;  // the existing-class box's width
+
+// What to copy of a class.
+struct Copied {
+  bool texts = true;
+  bool pupils = true;
+};
+
+fs::path classes_dir(Platform& pf) {
+  return pf.data_dir / "classes";
+}
+
+// A class whose text file is missing on the source is not copied at all: row 23
+// names the file; then the program starts again.
+[[noreturn]] void missing_file_notice(Ui& ui, const std::string& file) {
+  Console& con = ui.con;
+  con.beep();
+  blank_row23(ui, ui.pal.light_red, ui.pal.black);
+  con.locate(23, 2);
+  con.print("Il manque le fichier " + file + " : rien n'a été copié."_cp + "  ");
+  con.color(ui.pal.grey);
+  con.print(enter_symbol());
+  con.color(ui.pal.white);
+  if (key_or_click_wait(ui) == keys::kEscape) start_program(ui.pf, programs::kLauncher);
+  restart(ui);
+}
+
+// Drive A: to classes/. False, with nothing copied, when the text file that
+// should go with the roster is not on the drive.
+bool copy_from_drive(Platform& pf, const std::string& name, Copied what) {
+  drive::Drive d(pf.drive_a);
+  const std::optional<std::string> roster_on_drive = d.find(name + ".LVE");
+  const std::optional<std::string> texts_on_drive = d.find(name + ".TXT");
+  if (what.texts && !texts_on_drive) return false;
+  if (what.pupils && !roster_on_drive)
+    throw RunError(err::kFileNotFound, "no " + name + ".LVE on " + pf.drive_a.string());
+  const std::string texts = what.texts ? d.read(*texts_on_drive, kFileLimit) : std::string();
+  const std::string roster = what.pupils ? d.read(*roster_on_drive, kFileLimit) : std::string();
+
+  const fs::path dir = classes_dir(pf);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw RunError(basic_error_from_errno(ec.value()), "cannot create " + dir.string());
+  const fs::path roster_path = files::find_dos(dir, name + ".LVE");
+  files::Lock lock(roster_path);
+  finish_text_move_locked(roster_path);  // a text deletion cut short comes first
+  if (what.texts) files::write_file_atomic(files::find_dos(dir, name + ".TXT"), texts);
+  if (what.pupils) files::write_file_atomic(roster_path, roster);
+  return true;
+}
+
+// classes/ to drive A:. False, with nothing copied, when the class has no text file.
+bool copy_to_drive(Platform& pf, const std::string& name) {
+  const fs::path dir = classes_dir(pf);
+  const fs::path roster_path = files::find_dos(dir, name + ".LVE");
+  const fs::path texts_path = files::find_dos(dir, name + ".TXT");
+  std::error_code ec;
+  if (!fs::exists(texts_path, ec)) return false;
+  std::string roster, texts;
+  {
+    // The pair as it stood at one moment: no mark is recorded while it is read.
+    files::Lock lock(roster_path);
+    finish_text_move_locked(roster_path);
+    roster = files::read_file(roster_path, kFileLimit);
+    texts = files::read_file(texts_path, kFileLimit);
+  }
+  drive::Drive d(pf.drive_a);
+  d.write_atomic(d.find(name + ".LVE").value_or(name + ".LVE"), roster);
+  d.write_atomic(d.find(name + ".TXT").value_or(name + ".TXT"), texts);
+  return true;
+}
+
+// Copies in a disk step (retried after a correction); a missing text file
+// ends the transfer with its notice.
+void import_files(TransferProgram& t, const std::string& name, Copied what) {
+  bool copied = true;
+  disk_step(t.ui, [&] { copied = copy_from_drive(t.ui.pf, name, what); });
+  if (!copied) missing_file_notice(t.ui, name + ".TXT");
+}
+
+// name + " existe déjà sur le disque " + the directory path, its start cut off
+// when the line would not fit in the box.
+std::string exists_line(const std::string& name, const std::string& path) {
+  const std::string head = name + " existe déjà sur le disque "_cp;
+  if (head.size() + path.size() <= kBoxInside) return head + path;
+  const std::string cut = "...";
+  const std::size_t room =
+      kBoxInside > head.size() + cut.size() ? kBoxInside - head.size() - cut.size() : 0;
+  return head + cut + path.substr(path.size() - std::min(room, path.size()));
+}
+
+// What to do with a class that is already on the hard disk.
+int existing_class_choice(TransferProgram& t, const std::string& name) {
+  Ui& ui = t.ui;
+  ui.con.beep();
+  shadow_box(ui, 7, 5, 70, 2, ui.pal.grey);
+  ui.con.color(-1, ui.pal.grey);
+  centred_message(ui, 8, ui.pal.black, exists_line(name, t.directory_path));
+  ui.con.color(ui.pal.grey, ui.pal.black);
+  ui.con.locate(23, 35);
+  ui.con.print(vertical_arrow_legend());
+  const std::vector<std::string> items = {"Transfert des textes", "Transfert des élèves"_cp,
+                                          "Transfert élèves et textes"_cp, "Fin"};
+  const int choice = choice_list(ui, 13, 27, items, ui.pal.red, true, 23, 35);
+  title_frame(ui, "TRANSFERT");
+  ui.con.locate(4, 1);
+  return choice;
+}
+
+void colour_box(Ui& ui, int colour, int text_colour, const std::string& text) {
+  title_frame(ui, "TRANSFERT");
+  shadow_box(ui, 10, 20, 40, 4, colour);
+  ui.con.color(-1, colour);
+  centred_message(ui, 12, text_colour, text);
+  enter_prompt(ui, ui.pal.black, false);
+}
+
+}  // namespace
+
+void import_class(TransferProgram& t, const std::string& name,
+                  const std::vector<std::string>& disk) {
+  Ui& ui = t.ui;
+  const bool exists = std::find(disk.begin(), disk.end(), name) != disk.end();
+  if (exists) {
+    const int choice = existing_class_choice(t, name);
+    if (choice == 0 || choice == 4) cancelled_transfer(ui);
+    if (choice == 1 || choice == 2) {
+      import_files(t, name, Copied{choice == 1, choice == 2});
+      completion_box(ui);
+      restart(ui);
+    }
+  }
+  title_frame(ui, "TRANSFERT");
+  ui.con.locate(4, 1);
+  import_files(t, name, Copied{});
+}
+
+void export_class(TransferProgram& t, const std::string& name) {
+  bool copied = true;
+  disk_step(t.ui, [&] { copied = copy_to_drive(t.ui.pf, name); });
+  if (!copied) missing_file_notice(t.ui, name + ".TXT");
+}
+
+void completion_box(Ui& ui) {
+  colour_box(ui, ui.pal.grey, ui.pal.black, "Transfert effectué."_cp);
+}
+
+void cancelled_transfer(Ui& ui) {
+  colour_box(ui, ui.pal.red, ui.pal.white, "Transfert annulé"_cp);
+  start_program(ui.pf, programs::kLauncher);
+}
+
+}  // namespace lv::transfer
