@@ -75,8 +75,18 @@ void write_class_handoff(Launcher& l) {
   write_handoff(l.ui.pf, h);
 }
 
+// The roster name a hand-off file holds while the computer has no class yet:
+// the transfer program reads only its colour flag, and a first class is what it
+// is started for on a new computer.
+constexpr const char* kNoClassRoster = "AUCUNE.LVE";
+
 [[noreturn]] void start_with_class(Launcher& l, const std::string& program) {
   write_class_handoff(l);
+  if (l.current.empty() && !present_handoff(l.ui.pf)) {
+    HandOff h;
+    h.roster_name = kNoClassRoster;
+    write_handoff(l.ui.pf, h);
+  }
   l.ui.con.color(-1, l.ui.pal.black);
   l.ui.con.cls();
   start_program(l.ui.pf, program);

@@ -143,6 +143,20 @@ TEST(Launcher, RefusesBadOrExistingClassNames) {
   }
 }
 
+TEST(Launcher, ANewComputerWithoutClassesCanStillImportOne) {
+  // No class and no hand-off file: the transfer program still finds its colour
+  // flag, so the first class can come from a stick.
+  test::Rig rig;
+  std::filesystem::remove_all(rig.dir.path / "classes");
+  std::filesystem::remove(rig.dir.path / kHandOffName);
+  item(rig.sb, 5);
+  EXPECT_EQ(test::run_programs(rig, "menu"), (Started{"menu", "copie_lv"}));
+  const auto h = parse_handoff(rig.read(kHandOffName));
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->colour_flag, 1);
+  EXPECT_TRUE(rig.find_on_row(23, "Corrigez") == 0) << rig.screen();
+}
+
 TEST(Launcher, WithoutClassesTheMenuAsksForOne) {
   test::Rig rig;
   std::filesystem::remove_all(rig.dir.path / "classes");
