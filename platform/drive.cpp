@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace lv::drive {
 namespace {
@@ -40,23 +41,6 @@ bool same_in_capitals(std::string_view a, std::string_view b) {
 // Closes through the calls in force; the first failure wins.
 int close_fd(int fd) {
   return calls().close(fd);
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = calls().write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -198,7 +182,7 @@ void Drive::write_atomic(std::string_view name, std::string_view bytes) const {
     c.unlinkat(fd_, tmp.c_str(), 0);
     fail(e, what, where);
   };
-  if (!write_all(fd, bytes)) abandon(errno, "cannot write");
+  if (!files::write_all(fd, bytes, calls().write)) abandon(errno, "cannot write");
   if (c.fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
   const int closing = fd;
   fd = -1;

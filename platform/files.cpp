@@ -88,24 +88,6 @@ bool is_device_name(std::string_view base) {
                  what + " " + path.string() + ": " + std::strerror(errnum));
 }
 
-// Writes all of `bytes`; false with errno set on failure.
-bool write_all(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = sys_write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += std::size_t(n);
-  }
-  return true;
-}
-
 std::string temporary_prefix(const fs::path& path) {
   return "." + path.filename().string() + ".new-";
 }
@@ -218,7 +200,7 @@ void replace_file(const fs::path& path, std::string_view bytes, std::optional<mo
   } else if (replacing) {
     (void)!::fchmod(fd, old.st_mode & 07777);
   }
-  if (!write_all(fd, bytes)) abandon(errno, "cannot write");
+  if (!write_all(fd, bytes, sys_write)) abandon(errno, "cannot write");
   if (sys_fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
   const int closing = fd;
   fd = -1;
@@ -385,6 +367,23 @@ int FaultPlan::strike(Op op) {
   for (const Fault& f : faults_)
     if (f.op == op && f.nth == n) return f.errnum;
   return 0;
+}
+
+bool write_all(int fd, std::string_view bytes, const WriteCall& write) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += std::size_t(n);
+  }
+  return true;
 }
 
 }  // namespace lv::files

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,5 +129,10 @@ class FaultPlan {
   std::vector<Fault> faults_;
   std::array<int, kOpCount> calls_{};
 };
+
+// Writes all of `bytes` through `write` (write(2)'s shape), going on after EINTR
+// and short writes; false with errno set on failure (ENOSPC when nothing more goes).
+using WriteCall = std::function<ssize_t(int fd, const void* buf, std::size_t n)>;
+bool write_all(int fd, std::string_view bytes, const WriteCall& write);
 
 }  // namespace lv::files
