@@ -63,19 +63,6 @@ std::size_t short_word_limit(std::size_t word_count) {
   return 4;
 }
 
-bool is_letter_or_digit(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return upper_char(c) != lower_char(c);
-}
-
-// Only such a part can ever be uncovered: a part without a letter or digit is
-// refused as useless, a character no key gives can never be typed.
-bool can_be_typed(std::string_view expected) {
-  return std::any_of(expected.begin(), expected.end(), is_letter_or_digit) &&
-         typeable_in_capitals(expected, kLowestCode, kHighestCode);
-}
-
 // The part of a word to type is word[begin, end); the marks around it are set
 // apart one by one, each shown in its place and added to the given list.
 struct TypedPart {
@@ -118,7 +105,9 @@ Token prepare_token(const std::string& w, std::size_t limit, Prepared& out) {
   TypedPart part{w, out.given, 0, w.size()};
   set_apart_marks(part);
   t.expected = to_upper(part.x());
-  if (t.expected.size() < limit || !can_be_typed(t.expected)) {
+  // Only such a part can ever be uncovered: a part without a letter or digit is
+  // refused as useless, a character no key gives can never be typed.
+  if (t.expected.size() < limit || !can_be_typed(t.expected, kLowestCode, kHighestCode)) {
     out.given.push_back(t.expected);
     ++out.given_count;
     return t;
