@@ -39,7 +39,7 @@ constexpr std::string_view kOtherFinalMarks = "!\"')-:;?";
 constexpr std::string_view kSentenceMarks = ",.!?:;";
 constexpr std::string_view kLeadingMarks = "\"'(,-.:;";
 constexpr char kApostrophe = '\'', kHyphen = '-';
-constexpr int kPanelWidth = 80 - 2 * kPanelMargin;
+constexpr int kPanelWidth = static_cast<int>(kPanelLine);
 constexpr int kEntryBoxRow = 17;
 constexpr double kCharsPerRow = 60;
 
@@ -195,7 +195,8 @@ Paragraph paragraph_of(const std::string& text) {
   p.words.resize(erased_words::words_shown(p.words, p.row));
   for (const std::string& w : p.words) {
     p.masks.push_back(erased_words::mask_word(w));
-    p.askable.push_back(erased_words::can_be_typed(p.masks.back().expected));
+    p.askable.push_back(w.size() <= erased_words::kPanelLine &&
+                        erased_words::can_be_typed(p.masks.back().expected));
     if (p.askable.back() && w.size() > kLongerThan) ++p.long_words;
   }
   return p;

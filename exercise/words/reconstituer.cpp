@@ -106,8 +106,10 @@ Token prepare_token(const std::string& w, std::size_t limit, Prepared& out) {
   set_apart_marks(part);
   t.expected = to_upper(part.x());
   // Only such a part can ever be uncovered: a part without a letter or digit is
-  // refused as useless, a character no key gives can never be typed.
-  if (t.expected.size() < limit || !can_be_typed(t.expected, kLowestCode, kHighestCode)) {
+  // refused as useless, a character no key gives can never be typed, and a word
+  // longer than the panel's line is never seen whole.
+  if (t.expected.size() < limit || w.size() > erased_words::kPanelLine ||
+      !can_be_typed(t.expected, kLowestCode, kHighestCode)) {
     out.given.push_back(t.expected);
     ++out.given_count;
     return t;
@@ -316,7 +318,9 @@ void reconstituer(ExerciseState& st) {
   // A paragraph longer than the rows above the entry box is cut after its last
   // whole line there, as Ecrire's is.
   g.words.resize(erased_words::words_shown(g.words, g.row));
-  for (const std::string& w : g.words) g.longest = std::max(g.longest, static_cast<int>(w.size()));
+  // The entry box fits the longest word the panel shows whole.
+  for (const std::string& w : g.words)
+    g.longest = std::max(g.longest, static_cast<int>(std::min(w.size(), erased_words::kPanelLine)));
   g.prepared = erased_text::prepare_tokens(g.words);
   if (g.erased() < kFewestErased) too_short_notice(st, 2);
 
