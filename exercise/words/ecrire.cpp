@@ -195,7 +195,7 @@ Paragraph paragraph_of(const std::string& text) {
   p.words.resize(erased_words::words_shown(p.words, p.row));
   for (const std::string& w : p.words) {
     p.masks.push_back(erased_words::mask_word(w));
-    p.askable.push_back(w.size() <= erased_words::kPanelLine &&
+    p.askable.push_back(p.masks.back().expected.size() <= erased_words::kPanelLine &&
                         erased_words::can_be_typed(p.masks.back().expected));
     if (p.askable.back() && w.size() > kLongerThan) ++p.long_words;
   }

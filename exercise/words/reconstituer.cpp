@@ -106,9 +106,9 @@ Token prepare_token(const std::string& w, std::size_t limit, Prepared& out) {
   set_apart_marks(part);
   t.expected = to_upper(part.x());
   // Only such a part can ever be uncovered: a part without a letter or digit is
-  // refused as useless, a character no key gives can never be typed, and a word
+  // refused as useless, a character no key gives can never be typed, and a part
   // longer than the panel's line is never seen whole.
-  if (t.expected.size() < limit || w.size() > erased_words::kPanelLine ||
+  if (t.expected.size() < limit || t.expected.size() > erased_words::kPanelLine ||
       !can_be_typed(t.expected, kLowestCode, kHighestCode)) {
     out.given.push_back(t.expected);
     ++out.given_count;
