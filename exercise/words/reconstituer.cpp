@@ -228,10 +228,7 @@ std::string ask_word(Ui& ui, const Game& g) {
 void show_help(Ui& ui, Game& g) {
   Console& con = ui.con;
   con.color(-1, ui.pal.blue);
-  for (int r = kBoxRow; r <= 20; ++r) {
-    con.locate(r, 1);
-    con.print(std::string(80, ' '));
-  }
+  blank_rows(ui, kBoxRow, 20);
   show_paragraph(ui, g);
   timed_wait(ui, g.wrong / 5.0 + 2);
   ++g.helps;
