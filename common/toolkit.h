@@ -45,6 +45,9 @@ void word_in_view(Ui& ui, int row, std::string_view word);
 // Blanks row 23 in the colours given (-1 keeps the current one), which stay set;
 // the cursor is left after the blanks.
 void blank_row23(Ui& ui, int fg, int bg);
+// Blanks rows first..last from column `col` over `width` columns, in the
+// colours in force.
+void blank_rows(Ui& ui, int first, int last, int col = 1, int width = 80);
 // Blanks the message row on black (keeping the colours set by Recoller and
 // Repérer), the cursor back at its start.
 void clear_row23(Ui& ui);

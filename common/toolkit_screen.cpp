@@ -213,6 +213,13 @@ void blank_row23(Ui& ui, int fg, int bg) {
   con.print(blanks(80));
 }
 
+void blank_rows(Ui& ui, int first, int last, int col, int width) {
+  for (int r = first; r <= last; ++r) {
+    ui.con.locate(r, col);
+    ui.con.print(blanks(width));
+  }
+}
+
 void clear_row23(Ui& ui) {
   // Recoller and Repérer clear it in the colours they have set.
   const bool keep = ui.activity == ActivityId::recoller || ui.activity == ActivityId::reperer;

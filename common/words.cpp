@@ -1,5 +1,6 @@
 #include "common/words.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -222,6 +223,15 @@ bool typeable_in_capitals(std::string_view caps, int lo, int hi) {
     if (!typeable[static_cast<unsigned char>(c)]) return false;
   }
   return true;
+}
+
+bool can_be_typed(std::string_view part, int lo, int hi) {
+  const bool letter_or_digit = std::any_of(part.begin(), part.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return upper_char(c) != lower_char(c);
+  });
+  return letter_or_digit && typeable_in_capitals(to_upper(part), lo, hi);
 }
 
 }  // namespace lv

@@ -43,5 +43,9 @@ std::string trim_right(std::string_view s);
 // codes lo..hi once put in capitals ("*", which asks for help, excluded): À is
 // typed as à, but no key gives « or °.
 bool typeable_in_capitals(std::string_view caps, int lo, int hi);
+// A part of a word the pupil can be asked to type with keys of codes lo..hi:
+// it has a letter or a digit, and each of its characters, put in capitals,
+// comes from some key (see typeable_in_capitals).
+bool can_be_typed(std::string_view part, int lo, int hi);
 
 }  // namespace lv

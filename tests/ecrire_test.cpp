@@ -252,6 +252,14 @@ TEST(EcrireGame, ALongParagraphIsAskedOnlyInTheLinesShown) {
   EXPECT_FALSE(screen_shows(*memorise, "wxyz"));
 }
 
+TEST(EcrireGame, AWordLongerThanThePanelLineIsNeverAsked) {
+  // The panel shows 60 characters of a word: the rest could not be memorised.
+  Game g(std::string(61, 'z') + " " + repeated("abcd", 4));
+  for (int t = 1; t <= 4; ++t) g.turn('r', "abcd");
+  ASSERT_TRUE(g.play());
+  EXPECT_EQ(g.d.st.mark, 10);
+}
+
 TEST(EcrireGame, TheWordsComeFromTheChosenParagraph) {
   Game g({"le la le la un une ", repeated("abcd", 4) + "a b "}, 2);
   for (int t = 1; t <= 4; ++t) g.typed("abcd");

@@ -89,6 +89,9 @@ TEST(Editors, KeysMovesAndEdits) {
        [](auto& s) { s.type("H"); }, "Habc", 0},
       {"accented letters are typed", Which::cursor, "", [](auto& s) { s.type("été"); }, "été"_cp,
        0},
+      // Capitals that a text in small letters may need back ("À midi", "Île").
+      {"accented capitals are typed", Which::cursor, "", [](auto& s) { s.type("ÀÎÔÈÉÇ"); },
+       "ÀÎÔÈÉÇ"_cp, 0},
       {"trailing blanks are removed on entry", Which::cursor, "ab   ",
        [](auto& s) { s.ext(kEnd).type("c"); }, "abc", 0},
       // The space editor.

@@ -316,6 +316,26 @@ TEST(Reconstituer, LongParagraphIsCutAboveTheEntryBox) {
   EXPECT_EQ(w.st.mark, 9);  // floor(10 - 10 / 80)
 }
 
+TEST(Reconstituer, AWordTheLineCannotHoldStaysVisible) {
+  // The panel shows 60 characters of a word; a longer one could never be seen
+  // whole, and the box for it would run past the screen's edge.
+  const std::string paragraph = std::string(100, 'z') + " abcd efgh ijkl mnop ";
+  Desk q(paragraph);
+  q.sb.key(13);
+  EXPECT_FALSE(q.play());  // stopped at the question
+  for (int r = 17; r <= 19; ++r) {
+    EXPECT_EQ(q.bg_at(r, 1), 1) << "row " << r;
+    EXPECT_EQ(q.bg_at(r, 80), 1) << "row " << r;
+  }
+  EXPECT_EQ(q.cut(18, 1, 8), "        ");
+
+  Desk d(paragraph);
+  d.sb.key(13);
+  for (const char* w : {"abcd", "efgh", "ijkl", "mnop"}) word(d.sb, w);
+  ASSERT_TRUE(d.play());
+  EXPECT_EQ(d.st.mark, 10);
+}
+
 TEST(ReconstituerThroughTheDriver, TheMarkIsRecorded) {
   test::Rig rig;
   test::write_one_pupil_class_utf8(rig, {kChats, "Une autre phrase. "});

@@ -360,8 +360,17 @@ struct Editor {
       const Action a = action_of_scan_code(k.code);
       return a == Action::insert_mode ? Action::none : a;
     }
-    if (k.code >= kFirstTyped && k.code <= kLastTyped) type_character(static_cast<char>(k.code));
+    if (is_typed(k.code)) type_character(static_cast<char>(k.code));
     return Action::none;
+  }
+
+  // The printable characters up to 165, and the accented capitals beyond
+  // (À, Î, Ô, È...), without which a text in small letters could not get its
+  // capitals back.
+  static bool is_typed(int code) {
+    if (code >= kFirstTyped && code <= kLastTyped) return true;
+    const char c = static_cast<char>(code);
+    return code > kLastTyped && code <= 255 && upper_char(c) != lower_char(c);
   }
 
   // A click on the text moves the cursor there; on the legend it acts as the

@@ -106,10 +106,7 @@ void show_pupil_words_below(ExerciseState& st, const std::vector<std::string>& w
   Ui& ui = st.ui;
   Console& con = ui.con;
   con.color(ui.pal.light_red, ui.pal.blue);
-  for (int r = 12; r <= kPupilWordsLastRow; ++r) {
-    con.locate(r, 1);
-    con.print(std::string(kLineCols, ' '));
-  }
+  blank_rows(ui, 12, kPupilWordsLastRow);
   // An unusual split may need more lines than that; below lie the lower bar
   // and the message row.
   std::vector<std::string> shown = words;

@@ -113,10 +113,7 @@ constexpr int kListBoxRow = 5, kListBoxHeight = 14;
 // Blanks `cols` columns of rows first..last on blue.
 void clear_rows(Ui& ui, int first, int last, int cols = 80) {
   ui.con.color(ui.pal.white, ui.pal.blue);
-  for (int r = first; r <= last; ++r) {
-    ui.con.locate(r, 1);
-    ui.con.print(std::string(static_cast<std::size_t>(cols), ' '));
-  }
+  blank_rows(ui, first, last, 1, cols);
 }
 
 void tell_what_comes(Ui& ui) {

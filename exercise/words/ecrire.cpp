@@ -5,7 +5,6 @@
 #include "exercise/words/ecrire.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -40,7 +39,7 @@ constexpr std::string_view kOtherFinalMarks = "!\"')-:;?";
 constexpr std::string_view kSentenceMarks = ",.!?:;";
 constexpr std::string_view kLeadingMarks = "\"'(,-.:;";
 constexpr char kApostrophe = '\'', kHyphen = '-';
-constexpr int kPanelWidth = 80 - 2 * kPanelMargin;
+constexpr int kPanelWidth = static_cast<int>(kPanelLine);
 constexpr int kEntryBoxRow = 17;
 constexpr double kCharsPerRow = 60;
 
@@ -105,25 +104,6 @@ void set_apart_elision_or_compound(Span& s) {
   if (x != "-" && hyphen != std::string_view::npos) s.end = s.begin + hyphen;
 }
 
-bool is_letter_or_digit(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return upper_char(c) != lower_char(c);
-}
-
-// The characters that some key of the entry gives once the result is in capitals.
-const std::array<bool, 256>& typeable_capitals() {
-  static const std::array<bool, 256> table = [] {
-    std::array<bool, 256> t{};
-    for (int code = kLowestCode; code <= kHighestCode; ++code) {
-      if (code == kHelpKey) continue;
-      t[static_cast<unsigned char>(upper_char(static_cast<char>(code)))] = true;
-    }
-    return t;
-  }();
-  return table;
-}
-
 }  // namespace
 
 WordMask mask_word(const std::string& word) {
@@ -138,10 +118,7 @@ WordMask mask_word(const std::string& word) {
 }
 
 bool can_be_typed(const std::string& expected) {
-  const auto& typeable = typeable_capitals();
-  return std::any_of(expected.begin(), expected.end(), is_letter_or_digit) &&
-         std::all_of(expected.begin(), expected.end(),
-                     [&](char c) { return typeable[static_cast<unsigned char>(upper_char(c))]; });
+  return lv::can_be_typed(expected, kLowestCode, kHighestCode);
 }
 
 int start_row(std::size_t paragraph_length) {
@@ -218,7 +195,8 @@ Paragraph paragraph_of(const std::string& text) {
   p.words.resize(erased_words::words_shown(p.words, p.row));
   for (const std::string& w : p.words) {
     p.masks.push_back(erased_words::mask_word(w));
-    p.askable.push_back(erased_words::can_be_typed(p.masks.back().expected));
+    p.askable.push_back(p.masks.back().expected.size() <= erased_words::kPanelLine &&
+                        erased_words::can_be_typed(p.masks.back().expected));
     if (p.askable.back() && w.size() > kLongerThan) ++p.long_words;
   }
   return p;

@@ -7,6 +7,10 @@
 
 namespace lv::erased_words {
 
+// The text panel's line (margin 10): a longer word is shown cut, so it can be
+// neither memorised nor asked.
+constexpr std::size_t kPanelLine = 60;
+
 // What the pupil sees of a word while it is asked (its typed part as dashes,
 // the marks around it, an elided article and the end of a compound visible)
 // and the part to type.

@@ -113,10 +113,7 @@ int pick_candidate(Random& rnd, Game& g) {
 void clear_letter_area(Ui& ui) {
   Console& con = ui.con;
   con.color(-1, ui.pal.black);
-  for (int r = kLetterAreaTop; r <= kLetterAreaBottom; ++r) {
-    con.locate(r, kLetterAreaCol);
-    con.print(std::string(kBoxWidth, ' '));
-  }
+  blank_rows(ui, kLetterAreaTop, kLetterAreaBottom, kLetterAreaCol, kBoxWidth);
 }
 
 // A letter and the cells around it: two on each side in the row and the
@@ -167,11 +164,7 @@ std::string ask_word(Ui& ui, int turns_left, const std::string& word) {
 }
 
 void clear_list_rows(Ui& ui) {
-  Console& con = ui.con;
-  for (int r = kListTop; r <= kListBottom; ++r) {
-    con.locate(r, 1);
-    con.print(std::string(80, ' '));
-  }
+  blank_rows(ui, kListTop, kListBottom);
 }
 
 int list_column(std::size_t n) {

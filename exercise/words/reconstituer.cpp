@@ -63,19 +63,6 @@ std::size_t short_word_limit(std::size_t word_count) {
   return 4;
 }
 
-bool is_letter_or_digit(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return upper_char(c) != lower_char(c);
-}
-
-// Only such a part can ever be uncovered: a part without a letter or digit is
-// refused as useless, a character no key gives can never be typed.
-bool can_be_typed(std::string_view expected) {
-  return std::any_of(expected.begin(), expected.end(), is_letter_or_digit) &&
-         typeable_in_capitals(expected, kLowestCode, kHighestCode);
-}
-
 // The part of a word to type is word[begin, end); the marks around it are set
 // apart one by one, each shown in its place and added to the given list.
 struct TypedPart {
@@ -118,7 +105,11 @@ Token prepare_token(const std::string& w, std::size_t limit, Prepared& out) {
   TypedPart part{w, out.given, 0, w.size()};
   set_apart_marks(part);
   t.expected = to_upper(part.x());
-  if (t.expected.size() < limit || !can_be_typed(t.expected)) {
+  // Only such a part can ever be uncovered: a part without a letter or digit is
+  // refused as useless, a character no key gives can never be typed, and a part
+  // longer than the panel's line is never seen whole.
+  if (t.expected.size() < limit || t.expected.size() > erased_words::kPanelLine ||
+      !can_be_typed(t.expected, kLowestCode, kHighestCode)) {
     out.given.push_back(t.expected);
     ++out.given_count;
     return t;
@@ -237,10 +228,7 @@ std::string ask_word(Ui& ui, const Game& g) {
 void show_help(Ui& ui, Game& g) {
   Console& con = ui.con;
   con.color(-1, ui.pal.blue);
-  for (int r = kBoxRow; r <= 20; ++r) {
-    con.locate(r, 1);
-    con.print(std::string(80, ' '));
-  }
+  blank_rows(ui, kBoxRow, 20);
   show_paragraph(ui, g);
   timed_wait(ui, g.wrong / 5.0 + 2);
   ++g.helps;
@@ -327,7 +315,9 @@ void reconstituer(ExerciseState& st) {
   // A paragraph longer than the rows above the entry box is cut after its last
   // whole line there, as Ecrire's is.
   g.words.resize(erased_words::words_shown(g.words, g.row));
-  for (const std::string& w : g.words) g.longest = std::max(g.longest, static_cast<int>(w.size()));
+  // The entry box fits the longest word the panel shows whole.
+  for (const std::string& w : g.words)
+    g.longest = std::max(g.longest, static_cast<int>(std::min(w.size(), erased_words::kPanelLine)));
   g.prepared = erased_text::prepare_tokens(g.words);
   if (g.erased() < kFewestErased) too_short_notice(st, 2);
 

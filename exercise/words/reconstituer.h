@@ -24,8 +24,8 @@ struct Token {
 // The words prepared for the pupil. Punctuation, the marks set apart and the
 // words shorter than the short-word limit are visible from the start and go
 // into the given list; so does a word the pupil could never type (no letter or
-// digit, or a character no key gives), which counts in `given_count` as a
-// visible word does.
+// digit, a character no key gives, or longer than the panel's line), which
+// counts in `given_count` as a visible word does.
 struct Prepared {
   std::vector<Token> tokens;
   std::vector<std::string> given;
