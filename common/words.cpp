@@ -212,4 +212,16 @@ std::string trim_right(std::string_view s) {
   return std::string(s.substr(0, last + 1));
 }
 
+bool typeable_in_capitals(std::string_view caps, int lo, int hi) {
+  std::array<bool, 256> typeable{};
+  for (int code = lo; code <= hi; ++code) {
+    if (code == '*') continue;
+    typeable[static_cast<unsigned char>(upper_char(static_cast<char>(code)))] = true;
+  }
+  for (char c : caps) {
+    if (!typeable[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
+
 }  // namespace lv

@@ -39,4 +39,9 @@ void decimal_comma(std::string& s);
 std::string trim(std::string_view s);
 std::string trim_right(std::string_view s);
 
+// Whether every character of an answer in capitals comes from some key of
+// codes lo..hi once put in capitals ("*", which asks for help, excluded): À is
+// typed as à, but no key gives « or °.
+bool typeable_in_capitals(std::string_view caps, int lo, int hi);
+
 }  // namespace lv
