@@ -63,13 +63,17 @@ std::string Rig::read(const std::string& rel) const {
 }
 
 std::vector<std::string> run_programs(Rig& rig, const std::string& first) {
-  rig.pf.started.clear();
+  return run_programs(rig.pf, first);
+}
+
+std::vector<std::string> run_programs(Platform& pf, const std::string& first) {
+  pf.started.clear();
   try {
-    run_suite(rig.pf, suite_programs(), first);
+    run_suite(pf, suite_programs(), first);
   } catch (const ScriptExhausted&) {
     // The script has ended while a program waited: the test reads the screen.
   }
-  return rig.pf.started;
+  return pf.started;
 }
 
 }  // namespace lv::test

@@ -1,0 +1,606 @@
+// The twelve activities of the menu played one after another on one text, by
+// a pupil who watches the screen and answers some items right and some wrong;
+// then the pupil's whole record in the roster, byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/roster.h"
+#include "common/words.h"
+#include "platform/cp850.h"
+#include "tests/support/classroom.h"
+#include "tests/support/rig.h"
+
+namespace lv {
+namespace {
+
+// One paragraph that every activity can be played on to its end: seven words
+// of 4 to 8 letters (Deviner), three of 5 to 9 (Recoller), nine of 3 to 11
+// (Compter), five short words that Reconstituer leaves visible, a comma and a
+// full stop to restore (Ponctuer) and a capital to give back.
+const std::string kParagraph =
+    "Le petit chat gris dort sur le mur du jardin, près de la maison. "_cp;
+const std::string kTyped = kParagraph.substr(0, kParagraph.size() - 1);  // without the final blank
+
+enum Item {
+  kLire = 1,
+  kRecopier,
+  kEcrire,
+  kSeparer,
+  kRecoller,
+  kDeviner,
+  kCompter,
+  kChercher,
+  kReperer,
+  kTrouver,
+  kReconstituer,
+  kPonctuer
+};
+
+const std::array<const char*, 13> kNames = {
+    "",        "Lire",     "Recopier", "Ecrire",  "Séparer",      "Recoller", "Deviner",
+    "Compter", "Chercher", "Repérer",  "Trouver", "Reconstituer", "Ponctuer"};
+
+// A run of characters on a screen row, CP850, with the column it starts at.
+struct Token {
+  int col;
+  std::string text;
+};
+
+// Blanks and frame characters (codes 176 and above but the erasing dash 196)
+// separate the tokens of a row.
+std::vector<Token> tokens(const Screen& s, int row, int first = 1, int last = kCols) {
+  std::vector<Token> out;
+  bool in_token = false;
+  for (int c = first; c <= last; ++c) {
+    const uint8_t ch = cell_at(s, row, c).ch;
+    const bool separator = ch == ' ' || ch == 0 || (ch >= 176 && ch != 196);
+    if (!separator && !in_token) out.push_back({c, ""});
+    if (!separator) out.back().text += static_cast<char>(ch);
+    in_token = !separator;
+  }
+  return out;
+}
+
+std::string row_text(const Screen& s, int row) {
+  return screen_row_utf8(s, row);
+}
+
+bool shows(const Screen& s, int row, std::string_view utf8) {
+  return row_text(s, row).find(utf8) != std::string::npos;
+}
+
+// The word alone on row 12 (the red box of a word to memorise), CP850.
+std::string word_on_row12(const Screen& s) {
+  const auto t = tokens(s, 12);
+  return t.size() == 1 ? t[0].text : std::string();
+}
+
+// The number of the corner counter on row 21.
+int corner_count(const Screen& s) {
+  const auto t = tokens(s, 21, 74, 80);
+  return t.empty() ? 0 : std::stoi(t.back().text);
+}
+
+// A word of the text as the activities that strip punctuation take it.
+std::string bare(const std::string& w) {
+  std::string out = w;
+  while (!out.empty() && (out.back() == ',' || out.back() == '.')) out.pop_back();
+  return out;
+}
+
+const std::vector<std::string> kWords = split_words(kParagraph);
+
+// The words of the text with 5 to 9 letters (Recoller) and the capitals of
+// those with 4 to 8 (Deviner), as the pupil knows them from the text.
+std::vector<std::string> words_of_length(std::size_t shortest, std::size_t longest) {
+  std::vector<std::string> out;
+  for (const std::string& w : kWords)
+    if (bare(w).size() >= shortest && bare(w).size() <= longest) out.push_back(bare(w));
+  return out;
+}
+
+std::string sorted(std::string s) {
+  std::sort(s.begin(), s.end());
+  return s;
+}
+
+// The pupil at the screen. Between two program runs the test names the menu
+// item to play; the pupil chooses it, plays it through as its script says,
+// and leaves the exercise program waiting in the menu afterwards.
+struct Pupil : ScriptedBackend {
+  int item = 0;
+  bool chosen = false;
+  std::map<int, int> tries;  // per turn: the answers given so far
+  int turn = 0;
+  int edits = 0;
+  std::string target;
+  bool target_pending = false;
+  int count_seen = 0;
+  std::vector<std::string> answers;  // Reconstituer's words, in the order typed
+  std::size_t next_answer = 0;
+  std::set<char> letters;  // Deviner: the letters proposed in this turn
+  bool turn_started = false;
+  std::string on_row[26];  // Repérer: the word last seen on each row
+  bool passing = false, wrong_pressed = false;
+  int masked = -1;  // Ecrire: the word asked
+
+  void start(int menu_item) {
+    item = menu_item;
+    chosen = false;
+    tries.clear();
+    turn = 0;
+    edits = 0;
+    target.clear();
+    target_pending = false;
+    letters.clear();
+    turn_started = false;
+    for (std::string& r : on_row) r.clear();
+    passing = wrong_pressed = false;
+    masked = -1;
+  }
+
+  void type_cp(const std::string& cp850_text) {
+    for (const char c : cp850_text) key(static_cast<uint8_t>(c));
+  }
+  void answer(const std::string& cp850_text) {
+    type_cp(cp850_text);
+    key(keys::kEnter);
+  }
+
+  void present(const Screen& s) override {
+    ScriptedBackend::present(s);
+    if (item == kReperer) watch_the_words(s);
+    if (remaining() > 0) return;
+    if (choose_in_the_menu(s) || play(s)) return;
+    answer_the_common_screens(s);
+  }
+
+  bool choose_in_the_menu(const Screen& s) {
+    if (!shows(s, 3, "ACTIVITES de LIVRALO") || !shows(s, 23, "] = Fin")) return false;
+    if (!chosen) {
+      chosen = true;
+      click(9 + 2 * ((item - 1) % 6), item > 6 ? 44 : 26);
+    }
+    return true;
+  }
+
+  // The Enter-key prompts, the texts to memorise and the "Est-ce correct ?" list.
+  void answer_the_common_screens(const Screen& s) {
+    const std::string r23 = trim(row_text(s, 23));
+    if (r23 == "◄─┘" || r23.find("le texte puis tape") != std::string::npos || r23 == "Solution" ||
+        shows(s, 5, "Est-ce correct ?"))
+      key(keys::kEnter);
+  }
+
+  bool play(const Screen& s) {
+    switch (item) {
+      case kLire:
+        return lire(s);
+      case kRecopier:
+        return recopier(s);
+      case kEcrire:
+        return ecrire(s);
+      case kSeparer:
+        return separer(s);
+      case kRecoller:
+        return recoller(s);
+      case kDeviner:
+        return deviner(s);
+      case kCompter:
+        return compter(s);
+      case kChercher:
+        return chercher(s);
+      case kReperer:
+        return reperer(s);
+      case kTrouver:
+        return trouver(s);
+      case kReconstituer:
+        return reconstituer(s);
+      case kPonctuer:
+        return ponctuer(s);
+      default:
+        return false;
+    }
+  }
+
+  // The slowest speed; each of the seven readings ended after 4 seconds.
+  bool lire(const Screen& s) {
+    if (shows(s, 8, "Choix de la vitesse")) {
+      key(keys::kEnter);
+      return true;
+    }
+    if (shows(s, 23, "Lis le texte puis tape")) {
+      after(4.5).key(keys::kEnter);
+      return true;
+    }
+    return false;
+  }
+
+  // "Majuscules non obligatoires"; two wrong letters (two errors) and a wrong
+  // key where the comma stands (no error). Each key after a wrong one waits for
+  // the flash to end.
+  bool recopier(const Screen& s) {
+    for (int r = 11; r <= 15; ++r) {
+      if (row_text(s, r).find("Majuscules non obligatoires") != std::string::npos) {
+        ext(keys::kDown).key(keys::kEnter);
+        return true;
+      }
+    }
+    if (edits == 0 && row_text(s, 11).starts_with("____")) {
+      ++edits;
+      // "p[o]etit", "jardin[;],", "m[e]aison"
+      const std::map<std::size_t, char> wrong = {
+          {kTyped.find("etit"), 'o'}, {kTyped.find(','), ';'}, {kTyped.find("aison"), 'e'}};
+      for (std::size_t i = 0; i < kTyped.size(); ++i) {
+        if (const auto w = wrong.find(i); w != wrong.end()) key(static_cast<uint8_t>(w->second));
+        if (wrong.count(i)) after(7);
+        key(static_cast<uint8_t>(kTyped[i]));
+      }
+      return true;
+    }
+    return false;
+  }
+
+  // The first word asked: wrong twice (the second time the solution is shown),
+  // then right; the second: the help, then right; the others right at once.
+  bool ecrire(const Screen& s) {
+    if (!shows(s, 23, "Tape le mot")) return false;
+    std::vector<Token> shown;
+    for (int r = 12; r <= 16; ++r)
+      for (const Token& t : tokens(s, r, 10, 70)) shown.push_back(t);
+    if (shown.size() != kWords.size()) return false;
+    int asked = -1;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i].text.find(static_cast<char>(196)) != std::string::npos)
+        asked = static_cast<int>(i);
+    if (asked < 0) return false;
+    if (asked != masked) {
+      masked = asked;
+      ++turn;
+    }
+    const std::string& word = kWords[static_cast<std::size_t>(asked)];
+    const std::string& display = shown[static_cast<std::size_t>(asked)].text;
+    std::string expected;
+    for (std::size_t i = 0; i < display.size(); ++i)
+      if (display[i] == static_cast<char>(196)) expected += word[i];
+    const int n = tries[turn]++;
+    if (turn == 1 && n < 2) {
+      answer("x");
+    } else if (turn == 2 && n == 0) {
+      key('*');
+    } else {
+      answer(expected);
+    }
+    return true;
+  }
+
+  // The first attempt joins "dort" and "sur"; the second puts the blank back.
+  bool separer(const Screen& s) {
+    if (!shows(s, 22, "insérer un espace")) return false;
+    const std::size_t join = kTyped.find(" sur");
+    if (edits++ == 0) {
+      for (std::size_t i = 0; i < kTyped.size(); ++i) {
+        if (kTyped[i] == ' ' && i != join) {
+          key(' ');
+        } else if (kTyped[i] != ' ') {
+          ext(keys::kRight);
+        }
+      }
+    } else {
+      for (std::size_t i = 0; i < join; ++i) ext(keys::kRight);
+      key(' ');
+    }
+    key(keys::kEnter);
+    return true;
+  }
+
+  // Turn 1 right; turn 2 one letter short, then right; turn 3 the list of
+  // words, then right at its first answer; turns 4 and 5 right.
+  bool recoller(const Screen& s) {
+    if (!shows(s, 23, "Tape le mot     [*] = liste entière")) return false;
+    std::string letters_shown;
+    for (int r = 7; r <= 14; ++r)
+      for (const Token& t : tokens(s, r, 23, 58)) letters_shown += t.text;
+    std::string word;
+    for (const std::string& w : words_of_length(5, 9))
+      if (sorted(w) == sorted(letters_shown)) word = w;
+    if (word.empty()) return false;
+    const int t = 6 - corner_count(s);
+    const int n = tries[t]++;
+    if (t == 2 && n == 0) {
+      answer(word.substr(0, word.size() - 1));
+    } else if (t == 3 && n == 0) {
+      key('*');
+    } else {
+      answer(word);
+    }
+    return true;
+  }
+
+  // The word of turn 2 is lost on letters that no word of the text has; turn
+  // 4 begins with the help. Otherwise the pupil proposes the letters of the
+  // first word of the text that still fits what is uncovered.
+  bool deviner(const Screen& s) {
+    const std::string r23 = trim(row_text(s, 23));
+    if (r23 == "◄─┘" || r23 == "Solution") {
+      if (turn_started && !shows(s, 6, "Aide")) {
+        ++turn;
+        turn_started = false;
+        letters.clear();
+      }
+      key(keys::kEnter);
+      return true;
+    }
+    if (r23.find("Tape une lettre") == std::string::npos) return false;
+    if (!turn_started) {
+      turn_started = true;
+      if (turn == 0) turn = 1;
+      if (turn == 4) {
+        key('*');
+        return true;
+      }
+    }
+    const auto shown = tokens(s, 12, 29, 52);
+    if (shown.size() != 1) return false;
+    const std::string& pattern = shown[0].text;
+    char letter = 0;
+    if (turn == 2) {
+      for (const char c : std::string("bfklquvwxyz"))
+        if (!letters.count(upper_char(c)) && !letter) letter = c;
+    } else {
+      for (const std::string& w : words_of_length(4, 8)) {
+        const std::string word = capitals_of(w);
+        if (word.size() != pattern.size() || letter) continue;
+        bool fits = true;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+          if (pattern[i] == '.' ? letters.count(word[i]) > 0 : pattern[i] != word[i]) fits = false;
+        }
+        for (const char c : word)
+          if (fits && !letters.count(c) && !letter) letter = static_cast<char>(lower_char(c));
+      }
+    }
+    if (!letter) return false;
+    letters.insert(upper_char(letter));
+    key(static_cast<uint8_t>(letter));
+    return true;
+  }
+
+  // Turn 2 answers one more than the count; turn 4 counts for 17 seconds.
+  bool compter(const Screen& s) {
+    const std::string r23 = row_text(s, 23);
+    if (r23.find("Mémorise le mot") != std::string::npos) {
+      target = word_on_row12(s);
+      return false;
+    }
+    if (r23.find("Compte puis tape") != std::string::npos && !target.empty()) {
+      count_seen = 0;
+      for (int r = 6; r <= 18; ++r)
+        for (const Token& t : tokens(s, r)) count_seen += t.text == target;
+      turn = 6 - corner_count(s);
+      after(turn == 4 ? 17.5 : 2.5).key(keys::kEnter);
+      return true;
+    }
+    if (r23.find("Tape ta réponse") != std::string::npos) {
+      answer(std::to_string(turn == 2 ? count_seen + 1 : count_seen));
+      return true;
+    }
+    if (r23.find("Exact mais trop lent") != std::string::npos ||
+        r23.find("Il y avait") != std::string::npos) {
+      key(keys::kEnter);
+      return true;
+    }
+    return false;
+  }
+
+  // Turn 2 picks a wrong word first; turn 3 answers late twice, then in time.
+  bool chercher(const Screen& s) {
+    const std::string r23 = trim(row_text(s, 23));
+    if (r23 == "Lis le mot" || r23 == "Relis le mot") {
+      target = word_on_row12(s);
+      target_pending = true;
+      return false;
+    }
+    if (!target_pending || r23.find("puis") == std::string::npos) return false;
+    target_pending = false;
+    const int t = 6 - corner_count(s);
+    const int n = tries[t]++;
+    const bool wrong = t == 2 && n == 0;
+    const bool late = t == 3 && n < 2;
+    for (int r = 7; r <= 20; ++r) {
+      for (const Token& w : tokens(s, r)) {
+        if ((to_upper(w.text) == to_upper(target)) != wrong) {
+          after(late ? 22 : 1).click(r, w.col);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Space on every target; in turn 2 once on a word that is not the target.
+  void watch_the_words(const Screen& s) {
+    const std::string r23 = row_text(s, 23);
+    if (r23.find("Mémorise le mot") != std::string::npos) passing = false;
+    const auto open = r23.find("« ");
+    if (r23.find("Tape [espace]") != std::string::npos && open != std::string::npos)
+      target = cp850::from_utf8(r23.substr(open + 3, r23.find(" »") - open - 3));
+    if (shows(s, 8, "RESULTATS")) return;
+    for (int r = 6; r <= 18; ++r) {
+      const auto t = tokens(s, r, 31, 51);
+      const std::string w = t.size() == 1 ? t[0].text : std::string();
+      if (w == on_row[r]) continue;
+      on_row[r] = w;
+      if (target.empty() || w.empty()) continue;
+      if (w[0] == '.') {
+        passing = true;
+        continue;
+      }
+      if (!passing) continue;
+      if (w == target) {
+        at(now_s() + 0.05).key(' ');
+      } else if (corner_count(s) == 1 && !wrong_pressed) {
+        wrong_pressed = true;
+        at(now_s() + 0.05).key(' ');
+      }
+    }
+  }
+
+  bool reperer(const Screen& s) {
+    if (shows(s, 8, "Choix de la vitesse")) {
+      key(keys::kEnter);
+      return true;
+    }
+    if (shows(s, 23, "Appuie sur la barre [espace]")) {
+      key(' ');
+      return true;
+    }
+    return false;
+  }
+
+  // Turn 2 clicks a wrong word first; turn 3 finds the word after 21 seconds.
+  bool trouver(const Screen& s) {
+    const std::string r23 = trim(row_text(s, 23));
+    if (r23 == "Mémorise le mot" || r23 == "Relis le mot") {
+      target = word_on_row12(s);
+      target_pending = true;
+      return false;
+    }
+    if (!target_pending || r23.find("puis") == std::string::npos) return false;
+    target_pending = false;
+    const int t = 6 - corner_count(s);
+    const bool wrong = t == 2 && tries[t]++ == 0;
+    for (int r = 10; r <= 19; ++r) {
+      for (const Token& w : tokens(s, r)) {
+        if ((bare(w.text) == target) != wrong) {
+          after(t == 3 ? 21 : 1).click(r, w.col);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  bool reconstituer(const Screen& s) {
+    if (!shows(s, 23, "Tape un mot") || next_answer >= answers.size()) return false;
+    const std::string& a = answers[next_answer++];
+    if (a == "*") {
+      key('*');
+    } else {
+      type_cp(a);
+      key(' ');
+    }
+    return true;
+  }
+
+  // "Texte sans les majuscules"; the first attempt leaves out the capital, the
+  // second the final full stop, the last attempt is right.
+  bool ponctuer(const Screen& s) {
+    for (int r = 11; r <= 15; ++r) {
+      if (row_text(s, r).find("Texte sans les majuscules") != std::string::npos) {
+        ext(keys::kDown).key(keys::kEnter);
+        return true;
+      }
+    }
+    if (row_text(s, 23).find("Tu as oublié") != std::string::npos) {
+      key(keys::kEnter);
+      return true;
+    }
+    if (!shows(s, 22, "faire tes modifications")) return false;
+    const std::string texts[] = {to_lower(kTyped), kTyped.substr(0, kTyped.size() - 1), kTyped};
+    for (int i = 0; i < 90; ++i) ext(keys::kDelete);
+    answer(texts[std::min(edits++, 2)]);
+    return true;
+  }
+};
+
+struct Classroom : test::ExerciseDesk<Pupil> {
+  Classroom() { test::write_one_pupil_class(dir.path, {kParagraph}); }
+  std::string roster() const {
+    std::ifstream in(dir.path / "classes/CM1.LVE", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+std::string padded(const std::string& s, std::size_t width) {
+  std::string out = s;
+  out.resize(width, ' ');
+  return out;
+}
+
+TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
+  Classroom room;
+  const std::string before = room.roster();
+  room.sb.answers = {"le",   "petit", "chat", "xyz",    "*", "PETIT",   "gris",
+                     "dort", "sur",   "mur",  "jardin", ",", "près"_cp, "maison"};
+
+  // The marks the Parts give for the answers scripted above, in the cells of
+  // the menu items 2 to 12.
+  struct Expected {
+    int item;
+    int mark;
+  };
+  const Expected marks[] = {
+      {kRecopier, 8},      // 64 characters to type, 2 first-try errors: 10 - 2
+      {kEcrire, 8},        // 9 words, 1 needing a second attempt, 1 help:
+                           // floor(10 - 10/9) - 1/2 = 7.5, to the even: 8
+      {kSeparer, 8},       // right at the second attempt
+      {kRecoller, 7},      // 4 words right at once (8 points), 1 look at the list
+      {kDeviner, 7},       // 1 word lost (2), 1 help (0.25): floor(7.75)
+      {kCompter, 7},       // 10, a wrong count (-2), a right count after 17 s (-1)
+      {kChercher, 6},      // 3 words at once (6), one after an error (0), one
+                           // after two late answers (-2 + 2)
+      {kReperer, 9},       // every target spotted; one wrong press in turn 2
+      {kTrouver, 8},       // 3 words at once (6), one at the second try (1),
+                           // one found after 21 s (1)
+      {kReconstituer, 8},  // 9 words to uncover, 1 wrong, 1 help:
+                           // floor(10 - 10/9 - 1/2) = floor(8.39)
+      {kPonctuer, 5},      // right at the last attempt
+  };
+
+  for (int item = kLire; item <= kPonctuer; ++item) {
+    room.sb.start(item);
+    const auto started = test::run_programs(room.pf, "activ_lv");
+    EXPECT_EQ(started, std::vector<std::string>{"activ_lv"}) << kNames[item];
+    EXPECT_TRUE(room.sb.chosen) << kNames[item] << ": the menu was not reached";
+    EXPECT_TRUE(shows(room.sb.last_shown, 3, "ACTIVITES de LIVRALO"))
+        << kNames[item] << " did not come back to the menu:\n"
+        << [&] {
+             std::string all;
+             for (int r = 1; r <= kRows; ++r) all += screen_row_utf8(room.sb.last_shown, r) + "\n";
+             return all;
+           }();
+  }
+
+  // surname, first name, counter (12 activities), then text 1's block.
+  std::string block = std::string(40, ' ');
+  for (const Expected& e : marks) {
+    const std::string cell = (e.mark < 10 ? "0" : "") + std::to_string(e.mark);
+    block.replace(static_cast<std::size_t>(2 * (e.item - 2)), 2, cell);
+  }
+  block[39] = 'O';  // "Lire" done
+  const std::string expected =
+      padded("MARTIN", 15) + padded("Léa"_cp, 15) + padded("12", 3) + block + std::string(360, ' ');
+  const std::string after = room.roster();
+  ASSERT_EQ(after.size(), before.size());
+  const std::string record = after.substr(0, kRecordSize);
+  for (const Expected& e : marks) {
+    const auto at = static_cast<std::size_t>(33 + 2 * (e.item - 2));
+    EXPECT_EQ(record.substr(at, 2), expected.substr(at, 2)) << kNames[e.item] << "'s cell";
+  }
+  EXPECT_EQ(record[33 + 39], 'O') << "Lire's read marker";
+  EXPECT_EQ(record.substr(30, 3), "12 ") << "the exercise counter";
+  EXPECT_EQ(cp850::to_utf8(record), cp850::to_utf8(expected)) << "the whole record";
+  EXPECT_TRUE(after.substr(kRecordSize) == before.substr(kRecordSize))
+      << "the rest of the roster changed";
+}
+
+}  // namespace
+}  // namespace lv
