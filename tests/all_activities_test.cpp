@@ -130,7 +130,8 @@ struct Pupil : ScriptedBackend {
   bool turn_started = false;
   std::string on_row[26];  // Repérer: the word last seen on each row
   bool passing = false, wrong_pressed = false;
-  int masked = -1;  // Ecrire: the word asked
+  int masked = -1;                               // Ecrire: the word asked
+  std::map<int, std::vector<std::string>> said;  // per item: the messages of row 23, in order
 
   void start(int menu_item) {
     item = menu_item;
@@ -157,10 +158,22 @@ struct Pupil : ScriptedBackend {
 
   void present(const Screen& s) override {
     ScriptedBackend::present(s);
+    keep_what_is_said(s);
     if (item == kReperer) watch_the_words(s);
     if (remaining() > 0) return;
     if (choose_in_the_menu(s) || play(s)) return;
     answer_the_common_screens(s);
+  }
+
+  // Row 23, and row 15 of Repérer's results box.
+  void keep_what_is_said(const Screen& s) {
+    std::vector<std::string>& log = said[item];
+    for (const int r : {23, 15}) {
+      if (r == 15 && !shows(s, 8, "RESULTATS")) continue;
+      const std::string text = trim(row_text(s, r));
+      if (!text.empty() && std::find(log.begin(), log.end(), text) == log.end())
+        log.push_back(text);
+    }
   }
 
   bool choose_in_the_menu(const Screen& s) {
@@ -577,6 +590,34 @@ TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
              for (int r = 1; r <= kRows; ++r) all += screen_row_utf8(room.sb.last_shown, r) + "\n";
              return all;
            }();
+  }
+
+  // What tells that each activity went the way its script meant.
+  const std::pair<int, std::string> messages[] = {
+      {kEcrire, "Solution : "},
+      {kSeparer, "Relis le texte puis tape"},
+      {kRecoller, "Tu n'as pas tapé toutes les lettres."},
+      {kRecoller, "liste entière"},
+      {kDeviner, "Solution"},
+      {kCompter, "Il y avait"},
+      {kCompter, "Exact mais trop lent !"},
+      {kChercher, "Trop lent !"},
+      {kChercher, "Relis le mot"},
+      {kReperer, "Exact"},
+      {kReperer, "Erreur  : 1"},
+      {kTrouver, "Relis le mot"},
+      {kTrouver, "Exact mais trop lent !"},
+      {kReconstituer, "Inutile"},
+      {kReconstituer, "Déjà tapé"},
+      {kPonctuer, "Tu as oublié des majuscules."},
+      {kPonctuer, "Tu as oublié la ponctuation finale."},
+  };
+  for (const auto& [item, text] : messages) {
+    const std::vector<std::string>& log = room.sb.said[item];
+    EXPECT_TRUE(
+        std::any_of(log.begin(), log.end(),
+                    [&](const std::string& m) { return m.find(text) != std::string::npos; }))
+        << kNames[item] << " never said \"" << text << "\"";
   }
 
   // surname, first name, counter (12 activities), then text 1's block.
