@@ -21,13 +21,24 @@
 namespace lv {
 namespace {
 
-// One paragraph that every activity can be played on to its end: seven words
-// of 4 to 8 letters (Deviner), three of 5 to 9 (Recoller), nine of 3 to 11
-// (Compter), five short words that Reconstituer leaves visible, a comma and a
-// full stop to restore (Ponctuer) and a capital to give back.
+// A text of two paragraphs. The first can be played to its end by every
+// activity: seven words of 4 to 8 letters (Deviner, which uses it alone),
+// nine of 3 to 11 (Compter), five short words that Reconstituer leaves
+// visible, a comma and a full stop to restore and a capital to give back
+// (Ponctuer). The second, short, is read and copied ("Lire", "Recopier"), and
+// adds its words to the lists drawn from the whole text: Recoller gets a
+// fourth word of 5 to 9 letters, Chercher more than ten words of 3 letters
+// or more (its short words are then never asked), Trouver a second line.
 const std::string kParagraph =
     "Le petit chat gris dort sur le mur du jardin, près de la maison. "_cp;
-const std::string kTyped = kParagraph.substr(0, kParagraph.size() - 1);  // without the final blank
+const std::string kSecond = "Il dort au soleil. ";
+const std::vector<std::string> kParagraphs = {kParagraph, kSecond};
+
+// A paragraph as the pupil types it, without its final blank.
+std::string typed(const std::string& paragraph) {
+  return paragraph.substr(0, paragraph.size() - 1);
+}
+const std::string kTyped = typed(kParagraph);
 
 enum Item {
   kLire = 1,
@@ -98,12 +109,14 @@ std::string bare(const std::string& w) {
 
 const std::vector<std::string> kWords = split_words(kParagraph);
 
-// The words of the text with 5 to 9 letters (Recoller) and the capitals of
-// those with 4 to 8 (Deviner), as the pupil knows them from the text.
-std::vector<std::string> words_of_length(std::size_t shortest, std::size_t longest) {
+// The words of the paragraphs with 5 to 9 letters (Recoller) or 4 to 8
+// (Deviner), as the pupil knows them from the text.
+std::vector<std::string> words_of_length(const std::vector<std::string>& paragraphs,
+                                         std::size_t shortest, std::size_t longest) {
   std::vector<std::string> out;
-  for (const std::string& w : kWords)
-    if (bare(w).size() >= shortest && bare(w).size() <= longest) out.push_back(bare(w));
+  for (const std::string& p : paragraphs)
+    for (const std::string& w : split_words(p))
+      if (bare(w).size() >= shortest && bare(w).size() <= longest) out.push_back(bare(w));
   return out;
 }
 
@@ -131,6 +144,7 @@ struct Pupil : ScriptedBackend {
   std::string on_row[26];  // Repérer: the word last seen on each row
   bool passing = false, wrong_pressed = false;
   int masked = -1;                               // Ecrire: the word asked
+  std::set<int> paragraph_chosen;                // the items that asked for a paragraph
   std::map<int, std::vector<std::string>> said;  // per item: the messages of row 23, in order
 
   void start(int menu_item) {
@@ -193,7 +207,17 @@ struct Pupil : ScriptedBackend {
       key(keys::kEnter);
   }
 
+  // Paragraph 2 for "Lire" and "Recopier", paragraph 1 otherwise.
+  bool choose_the_paragraph(const Screen& s) {
+    if (!shows(s, 8, "Choix du paragraphe")) return false;
+    paragraph_chosen.insert(item);
+    if (item == kLire || item == kRecopier) ext(keys::kDown);
+    key(keys::kEnter);
+    return true;
+  }
+
   bool play(const Screen& s) {
+    if (choose_the_paragraph(s)) return true;
     switch (item) {
       case kLire:
         return lire(s);
@@ -237,9 +261,9 @@ struct Pupil : ScriptedBackend {
     return false;
   }
 
-  // "Majuscules non obligatoires"; two wrong letters (two errors) and a wrong
-  // key where the comma stands (no error). Each key after a wrong one waits for
-  // the flash to end.
+  // Paragraph 2 and "Majuscules non obligatoires"; two wrong letters (two
+  // errors) and a wrong key where a blank stands (no error). Each key after a
+  // wrong one waits for the flash to end.
   bool recopier(const Screen& s) {
     for (int r = 11; r <= 15; ++r) {
       if (row_text(s, r).find("Majuscules non obligatoires") != std::string::npos) {
@@ -249,13 +273,14 @@ struct Pupil : ScriptedBackend {
     }
     if (edits == 0 && row_text(s, 11).starts_with("____")) {
       ++edits;
-      // "p[o]etit", "jardin[;],", "m[e]aison"
+      // "Il d[e]ort[x] au s[a]oleil."
+      const std::string copy = typed(kSecond);
       const std::map<std::size_t, char> wrong = {
-          {kTyped.find("etit"), 'o'}, {kTyped.find(','), ';'}, {kTyped.find("aison"), 'e'}};
-      for (std::size_t i = 0; i < kTyped.size(); ++i) {
+          {copy.find("ort"), 'e'}, {copy.find(" au"), 'x'}, {copy.find("oleil"), 'a'}};
+      for (std::size_t i = 0; i < copy.size(); ++i) {
         if (const auto w = wrong.find(i); w != wrong.end()) key(static_cast<uint8_t>(w->second));
         if (wrong.count(i)) after(7);
-        key(static_cast<uint8_t>(kTyped[i]));
+        key(static_cast<uint8_t>(copy[i]));
       }
       return true;
     }
@@ -263,7 +288,8 @@ struct Pupil : ScriptedBackend {
   }
 
   // The first word asked: wrong twice (the second time the solution is shown),
-  // then right; the second: the help, then right; the others right at once.
+  // then right; the second to the fourth: the help, then right; the others
+  // right at once.
   bool ecrire(const Screen& s) {
     if (!shows(s, 23, "Tape le mot")) return false;
     std::vector<Token> shown;
@@ -287,7 +313,7 @@ struct Pupil : ScriptedBackend {
     const int n = tries[turn]++;
     if (turn == 1 && n < 2) {
       answer("x");
-    } else if (turn == 2 && n == 0) {
+    } else if (turn >= 2 && turn <= 4 && n == 0) {
       key('*');
     } else {
       answer(expected);
@@ -323,7 +349,7 @@ struct Pupil : ScriptedBackend {
     for (int r = 7; r <= 14; ++r)
       for (const Token& t : tokens(s, r, 23, 58)) letters_shown += t.text;
     std::string word;
-    for (const std::string& w : words_of_length(5, 9))
+    for (const std::string& w : words_of_length(kParagraphs, 5, 9))
       if (sorted(w) == sorted(letters_shown)) word = w;
     if (word.empty()) return false;
     const int t = 6 - corner_count(s);
@@ -369,7 +395,7 @@ struct Pupil : ScriptedBackend {
       for (const char c : std::string("bfklquvwxyz"))
         if (!letters.count(upper_char(c)) && !letter) letter = c;
     } else {
-      for (const std::string& w : words_of_length(4, 8)) {
+      for (const std::string& w : words_of_length({kParagraph}, 4, 8)) {
         const std::string word = capitals_of(w);
         if (word.size() != pattern.size() || letter) continue;
         bool fits = true;
@@ -535,7 +561,7 @@ struct Pupil : ScriptedBackend {
 };
 
 struct Classroom : test::ExerciseDesk<Pupil> {
-  Classroom() { test::write_one_pupil_class(dir.path, {kParagraph}); }
+  Classroom() { test::write_one_pupil_class(dir.path, kParagraphs); }
   std::string roster() const {
     std::ifstream in(dir.path / "classes/CM1.LVE", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -551,7 +577,7 @@ std::string padded(const std::string& s, std::size_t width) {
 TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
   Classroom room;
   const std::string before = room.roster();
-  room.sb.answers = {"le",   "petit", "chat", "xyz",    "*", "PETIT",   "gris",
+  room.sb.answers = {"le",   "petit", "chat", "xyz",    "*", "*",       "PETIT", "gris",
                      "dort", "sur",   "mur",  "jardin", ",", "près"_cp, "maison"};
 
   // The marks the Parts give for the answers scripted above, in the cells of
@@ -561,9 +587,9 @@ TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
     int mark;
   };
   const Expected marks[] = {
-      {kRecopier, 8},      // 64 characters to type, 2 first-try errors: 10 - 2
-      {kEcrire, 8},        // 9 words, 1 needing a second attempt, 1 help:
-                           // floor(10 - 10/9) - 1/2 = 7.5, to the even: 8
+      {kRecopier, 8},      // 19 characters to type, 2 first-try errors: 10 - 2
+      {kEcrire, 6},        // 9 words, 1 needing a second attempt, 3 helps:
+                           // floor(10 - 10/9) - 3/2 = 6.5, to the even: 6
       {kSeparer, 8},       // right at the second attempt
       {kRecoller, 7},      // 4 words right at once (8 points), 1 look at the list
       {kDeviner, 7},       // 1 word lost (2), 1 help (0.25): floor(7.75)
@@ -573,8 +599,8 @@ TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
       {kReperer, 9},       // every target spotted; one wrong press in turn 2
       {kTrouver, 8},       // 3 words at once (6), one at the second try (1),
                            // one found after 21 s (1)
-      {kReconstituer, 8},  // 9 words to uncover, 1 wrong, 1 help:
-                           // floor(10 - 10/9 - 1/2) = floor(8.39)
+      {kReconstituer, 7},  // 9 words to uncover, 1 wrong, 2 helps:
+                           // floor(10 - 10/9 - 2/2) = floor(7.89)
       {kPonctuer, 5},      // right at the last attempt
   };
 
@@ -591,6 +617,9 @@ TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
              return all;
            }();
   }
+
+  EXPECT_EQ(room.sb.paragraph_chosen,
+            (std::set<int>{kLire, kRecopier, kEcrire, kSeparer, kReconstituer, kPonctuer}));
 
   // What tells that each activity went the way its script meant.
   const std::pair<int, std::string> messages[] = {
