@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/activity_id.h"
+#include "common/results_table.h"
 #include "common/roster.h"
 #include "common/words.h"
 #include "platform/cp850.h"
@@ -40,24 +42,10 @@ std::string typed(const std::string& paragraph) {
 }
 const std::string kTyped = typed(kParagraph);
 
-enum Item {
-  kLire = 1,
-  kRecopier,
-  kEcrire,
-  kSeparer,
-  kRecoller,
-  kDeviner,
-  kCompter,
-  kChercher,
-  kReperer,
-  kTrouver,
-  kReconstituer,
-  kPonctuer
-};
-
-const std::array<const char*, 13> kNames = {
-    "",        "Lire",     "Recopier", "Ecrire",  "Séparer",      "Recoller", "Deviner",
-    "Compter", "Chercher", "Repérer",  "Trouver", "Reconstituer", "Ponctuer"};
+// An activity's name as its menu shows it, for the failure messages.
+std::string name_of(ActivityId a) {
+  return cp850::to_utf8(activity_names()[static_cast<std::size_t>(a) - 1]);
+}
 
 // A run of characters on a screen row, CP850, with the column it starts at.
 struct Token {
@@ -82,6 +70,12 @@ std::vector<Token> tokens(const Screen& s, int row, int first = 1, int last = kC
 
 std::string row_text(const Screen& s, int row) {
   return screen_row_utf8(s, row);
+}
+
+std::string screen_text(const Screen& s) {
+  std::string all;
+  for (int r = 1; r <= kRows; ++r) all += row_text(s, r) + "\n";
+  return all;
 }
 
 bool shows(const Screen& s, int row, std::string_view utf8) {
@@ -125,41 +119,59 @@ std::string sorted(std::string s) {
   return s;
 }
 
+// Deviner: the first letter not yet proposed of the first word of paragraph 1
+// that fits the uncovered word (capitals, dots for the hidden letters) and the
+// letters proposed so far; 0 when none fits.
+char letter_to_propose(const std::string& pattern, const std::set<char>& proposed) {
+  for (const std::string& w : words_of_length({kParagraph}, 4, 8)) {
+    const std::string word = capitals_of(w);
+    if (word.size() != pattern.size()) continue;
+    bool fits = true;
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if (pattern[i] == '.' ? proposed.count(word[i]) > 0 : pattern[i] != word[i]) fits = false;
+    if (!fits) continue;
+    for (const char c : word)
+      if (!proposed.count(c)) return lower_char(c);
+  }
+  return 0;
+}
+
+// Deviner: a letter that no word of paragraph 1 has, not yet proposed.
+char letter_no_word_has(const std::set<char>& proposed) {
+  for (const char c : std::string("bfklquvwxyz"))
+    if (!proposed.count(upper_char(c))) return c;
+  return 0;
+}
+
 // The pupil at the screen. Between two program runs the test names the menu
 // item to play; the pupil chooses it, plays it through as its script says,
 // and leaves the exercise program waiting in the menu afterwards.
 struct Pupil : ScriptedBackend {
-  int item = 0;
-  bool chosen = false;
-  std::map<int, int> tries;  // per turn: the answers given so far
-  int turn = 0;
-  int edits = 0;
-  std::string target;
-  bool target_pending = false;
-  int count_seen = 0;
+  ActivityId item = ActivityId::none;
+  // What the pupil keeps in mind while playing one activity.
+  struct Play {
+    bool chosen = false;       // the item has been clicked in the menu
+    std::map<int, int> tries;  // per turn: the answers given so far
+    int turn = 0;
+    int edits = 0;  // editor passes, or copies typed
+    std::string target;
+    bool target_pending = false;  // a word was shown, its search is to come
+    int count_seen = 0;           // Compter: the target's entries in the list
+    std::set<char> letters;       // Deviner: the letters proposed in this turn
+    bool turn_started = false;
+    std::string on_row[26];  // Repérer: the word last seen on each row
+    bool passing = false, wrong_pressed = false;
+    int masked = -1;  // Ecrire: the word asked
+  } p;
   std::vector<std::string> answers;  // Reconstituer's words, in the order typed
   std::size_t next_answer = 0;
-  std::set<char> letters;  // Deviner: the letters proposed in this turn
-  bool turn_started = false;
-  std::string on_row[26];  // Repérer: the word last seen on each row
-  bool passing = false, wrong_pressed = false;
-  int masked = -1;                               // Ecrire: the word asked
-  std::set<int> paragraph_chosen;                // the items that asked for a paragraph
-  std::map<int, std::vector<std::string>> said;  // per item: the messages of row 23, in order
+  std::set<ActivityId> paragraph_chosen;  // the items that asked for a paragraph
+  // Per item, the messages of row 23 (and of Repérer's results box), in order.
+  std::map<ActivityId, std::vector<std::string>> said;
 
-  void start(int menu_item) {
+  void start(ActivityId menu_item) {
     item = menu_item;
-    chosen = false;
-    tries.clear();
-    turn = 0;
-    edits = 0;
-    target.clear();
-    target_pending = false;
-    letters.clear();
-    turn_started = false;
-    for (std::string& r : on_row) r.clear();
-    passing = wrong_pressed = false;
-    masked = -1;
+    p = Play{};
   }
 
   void type_cp(const std::string& cp850_text) {
@@ -173,7 +185,7 @@ struct Pupil : ScriptedBackend {
   void present(const Screen& s) override {
     ScriptedBackend::present(s);
     keep_what_is_said(s);
-    if (item == kReperer) watch_the_words(s);
+    if (item == ActivityId::reperer) watch_the_words(s);
     if (remaining() > 0) return;
     if (choose_in_the_menu(s) || play(s)) return;
     answer_the_common_screens(s);
@@ -192,9 +204,10 @@ struct Pupil : ScriptedBackend {
 
   bool choose_in_the_menu(const Screen& s) {
     if (!shows(s, 3, "ACTIVITES de LIVRALO") || !shows(s, 23, "] = Fin")) return false;
-    if (!chosen) {
-      chosen = true;
-      click(9 + 2 * ((item - 1) % 6), item > 6 ? 44 : 26);
+    if (!p.chosen) {
+      p.chosen = true;
+      const int n = static_cast<int>(item);
+      click(9 + 2 * ((n - 1) % 6), n > 6 ? 44 : 26);
     }
     return true;
   }
@@ -207,11 +220,22 @@ struct Pupil : ScriptedBackend {
       key(keys::kEnter);
   }
 
+  // A choice list that offers `entry` second: the pupil takes it.
+  bool take_second_entry(const Screen& s, std::string_view entry) {
+    for (int r = 11; r <= 15; ++r) {
+      if (shows(s, r, entry)) {
+        ext(keys::kDown).key(keys::kEnter);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Paragraph 2 for "Lire" and "Recopier", paragraph 1 otherwise.
   bool choose_the_paragraph(const Screen& s) {
     if (!shows(s, 8, "Choix du paragraphe")) return false;
     paragraph_chosen.insert(item);
-    if (item == kLire || item == kRecopier) ext(keys::kDown);
+    if (item == ActivityId::lire || item == ActivityId::recopier) ext(keys::kDown);
     key(keys::kEnter);
     return true;
   }
@@ -219,29 +243,29 @@ struct Pupil : ScriptedBackend {
   bool play(const Screen& s) {
     if (choose_the_paragraph(s)) return true;
     switch (item) {
-      case kLire:
+      case ActivityId::lire:
         return lire(s);
-      case kRecopier:
+      case ActivityId::recopier:
         return recopier(s);
-      case kEcrire:
+      case ActivityId::ecrire:
         return ecrire(s);
-      case kSeparer:
+      case ActivityId::separer:
         return separer(s);
-      case kRecoller:
+      case ActivityId::recoller:
         return recoller(s);
-      case kDeviner:
+      case ActivityId::deviner:
         return deviner(s);
-      case kCompter:
+      case ActivityId::compter:
         return compter(s);
-      case kChercher:
+      case ActivityId::chercher:
         return chercher(s);
-      case kReperer:
+      case ActivityId::reperer:
         return reperer(s);
-      case kTrouver:
+      case ActivityId::trouver:
         return trouver(s);
-      case kReconstituer:
+      case ActivityId::reconstituer:
         return reconstituer(s);
-      case kPonctuer:
+      case ActivityId::ponctuer:
         return ponctuer(s);
       default:
         return false;
@@ -265,14 +289,9 @@ struct Pupil : ScriptedBackend {
   // errors) and a wrong key where a blank stands (no error). Each key after a
   // wrong one waits for the flash to end.
   bool recopier(const Screen& s) {
-    for (int r = 11; r <= 15; ++r) {
-      if (row_text(s, r).find("Majuscules non obligatoires") != std::string::npos) {
-        ext(keys::kDown).key(keys::kEnter);
-        return true;
-      }
-    }
-    if (edits == 0 && row_text(s, 11).starts_with("____")) {
-      ++edits;
+    if (take_second_entry(s, "Majuscules non obligatoires")) return true;
+    if (p.edits == 0 && row_text(s, 11).starts_with("____")) {
+      ++p.edits;
       // "Il d[e]ort[x] au s[a]oleil."
       const std::string copy = typed(kSecond);
       const std::map<std::size_t, char> wrong = {
@@ -301,19 +320,19 @@ struct Pupil : ScriptedBackend {
       if (shown[i].text.find(static_cast<char>(196)) != std::string::npos)
         asked = static_cast<int>(i);
     if (asked < 0) return false;
-    if (asked != masked) {
-      masked = asked;
-      ++turn;
+    if (asked != p.masked) {
+      p.masked = asked;
+      ++p.turn;
     }
     const std::string& word = kWords[static_cast<std::size_t>(asked)];
     const std::string& display = shown[static_cast<std::size_t>(asked)].text;
     std::string expected;
     for (std::size_t i = 0; i < display.size(); ++i)
       if (display[i] == static_cast<char>(196)) expected += word[i];
-    const int n = tries[turn]++;
-    if (turn == 1 && n < 2) {
+    const int n = p.tries[p.turn]++;
+    if (p.turn == 1 && n < 2) {
       answer("x");
-    } else if (turn >= 2 && turn <= 4 && n == 0) {
+    } else if (p.turn >= 2 && p.turn <= 4 && n == 0) {
       key('*');
     } else {
       answer(expected);
@@ -325,7 +344,7 @@ struct Pupil : ScriptedBackend {
   bool separer(const Screen& s) {
     if (!shows(s, 22, "insérer un espace")) return false;
     const std::size_t join = kTyped.find(" sur");
-    if (edits++ == 0) {
+    if (p.edits++ == 0) {
       for (std::size_t i = 0; i < kTyped.size(); ++i) {
         if (kTyped[i] == ' ' && i != join) {
           key(' ');
@@ -353,7 +372,7 @@ struct Pupil : ScriptedBackend {
       if (sorted(w) == sorted(letters_shown)) word = w;
     if (word.empty()) return false;
     const int t = 6 - corner_count(s);
-    const int n = tries[t]++;
+    const int n = p.tries[t]++;
     if (t == 2 && n == 0) {
       answer(word.substr(0, word.size() - 1));
     } else if (t == 3 && n == 0) {
@@ -370,19 +389,19 @@ struct Pupil : ScriptedBackend {
   bool deviner(const Screen& s) {
     const std::string r23 = trim(row_text(s, 23));
     if (r23 == "◄─┘" || r23 == "Solution") {
-      if (turn_started && !shows(s, 6, "Aide")) {
-        ++turn;
-        turn_started = false;
-        letters.clear();
+      if (p.turn_started && !shows(s, 6, "Aide")) {
+        ++p.turn;
+        p.turn_started = false;
+        p.letters.clear();
       }
       key(keys::kEnter);
       return true;
     }
     if (r23.find("Tape une lettre") == std::string::npos) return false;
-    if (!turn_started) {
-      turn_started = true;
-      if (turn == 0) turn = 1;
-      if (turn == 4) {
+    if (!p.turn_started) {
+      p.turn_started = true;
+      if (p.turn == 0) p.turn = 1;
+      if (p.turn == 4) {
         key('*');
         return true;
       }
@@ -390,24 +409,10 @@ struct Pupil : ScriptedBackend {
     const auto shown = tokens(s, 12, 29, 52);
     if (shown.size() != 1) return false;
     const std::string& pattern = shown[0].text;
-    char letter = 0;
-    if (turn == 2) {
-      for (const char c : std::string("bfklquvwxyz"))
-        if (!letters.count(upper_char(c)) && !letter) letter = c;
-    } else {
-      for (const std::string& w : words_of_length({kParagraph}, 4, 8)) {
-        const std::string word = capitals_of(w);
-        if (word.size() != pattern.size() || letter) continue;
-        bool fits = true;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-          if (pattern[i] == '.' ? letters.count(word[i]) > 0 : pattern[i] != word[i]) fits = false;
-        }
-        for (const char c : word)
-          if (fits && !letters.count(c) && !letter) letter = static_cast<char>(lower_char(c));
-      }
-    }
+    const char letter =
+        p.turn == 2 ? letter_no_word_has(p.letters) : letter_to_propose(pattern, p.letters);
     if (!letter) return false;
-    letters.insert(upper_char(letter));
+    p.letters.insert(upper_char(letter));
     key(static_cast<uint8_t>(letter));
     return true;
   }
@@ -416,19 +421,19 @@ struct Pupil : ScriptedBackend {
   bool compter(const Screen& s) {
     const std::string r23 = row_text(s, 23);
     if (r23.find("Mémorise le mot") != std::string::npos) {
-      target = word_on_row12(s);
+      p.target = word_on_row12(s);
       return false;
     }
-    if (r23.find("Compte puis tape") != std::string::npos && !target.empty()) {
-      count_seen = 0;
+    if (r23.find("Compte puis tape") != std::string::npos && !p.target.empty()) {
+      p.count_seen = 0;
       for (int r = 6; r <= 18; ++r)
-        for (const Token& t : tokens(s, r)) count_seen += t.text == target;
-      turn = 6 - corner_count(s);
-      after(turn == 4 ? 17.5 : 2.5).key(keys::kEnter);
+        for (const Token& t : tokens(s, r)) p.count_seen += t.text == p.target;
+      p.turn = 6 - corner_count(s);
+      after(p.turn == 4 ? 17.5 : 2.5).key(keys::kEnter);
       return true;
     }
     if (r23.find("Tape ta réponse") != std::string::npos) {
-      answer(std::to_string(turn == 2 ? count_seen + 1 : count_seen));
+      answer(std::to_string(p.turn == 2 ? p.count_seen + 1 : p.count_seen));
       return true;
     }
     if (r23.find("Exact mais trop lent") != std::string::npos ||
@@ -439,54 +444,71 @@ struct Pupil : ScriptedBackend {
     return false;
   }
 
-  // Turn 2 picks a wrong word first; turn 3 answers late twice, then in time.
-  bool chercher(const Screen& s) {
+  // Chercher and Trouver: the word shown on row 12 is noted; true when the
+  // search for it begins (the arrow legend on row 23), with its turn.
+  bool search_begins(const Screen& s, int& turn) {
     const std::string r23 = trim(row_text(s, 23));
-    if (r23 == "Lis le mot" || r23 == "Relis le mot") {
-      target = word_on_row12(s);
-      target_pending = true;
+    if (r23 == "Lis le mot" || r23 == "Mémorise le mot" || r23 == "Relis le mot") {
+      p.target = word_on_row12(s);
+      p.target_pending = true;
       return false;
     }
-    if (!target_pending || r23.find("puis") == std::string::npos) return false;
-    target_pending = false;
-    const int t = 6 - corner_count(s);
-    const int n = tries[t]++;
-    const bool wrong = t == 2 && n == 0;
-    const bool late = t == 3 && n < 2;
-    for (int r = 7; r <= 20; ++r) {
+    if (!p.target_pending || r23.find("puis") == std::string::npos) return false;
+    p.target_pending = false;
+    turn = 6 - corner_count(s);
+    return true;
+  }
+
+  // A click, after `delay_s`, on the first word of rows `first` to `last` that
+  // matches the target, or that does not when the pupil is to be wrong.
+  template <typename Matches>
+  void click_a_word(const Screen& s, int first, int last, Matches matches, bool wrong,
+                    double delay_s) {
+    for (int r = first; r <= last; ++r) {
       for (const Token& w : tokens(s, r)) {
-        if ((to_upper(w.text) == to_upper(target)) != wrong) {
-          after(late ? 22 : 1).click(r, w.col);
-          return true;
+        if (matches(w.text) != wrong) {
+          after(delay_s).click(r, w.col);
+          return;
         }
       }
     }
-    return false;
+  }
+
+  // Turn 2 picks a wrong word first; turn 3 answers late twice, then in time.
+  bool chercher(const Screen& s) {
+    int t = 0;
+    if (!search_begins(s, t)) return false;
+    const int n = p.tries[t]++;
+    const bool late = t == 3 && n < 2;
+    click_a_word(
+        s, 7, 20, [&](const std::string& w) { return to_upper(w) == to_upper(p.target); },
+        t == 2 && n == 0, late ? 22 : 1);
+    return true;
   }
 
   // Space on every target; in turn 2 once on a word that is not the target.
   void watch_the_words(const Screen& s) {
     const std::string r23 = row_text(s, 23);
-    if (r23.find("Mémorise le mot") != std::string::npos) passing = false;
+    if (r23.find("Mémorise le mot") != std::string::npos) p.passing = false;
     const auto open = r23.find("« ");
     if (r23.find("Tape [espace]") != std::string::npos && open != std::string::npos)
-      target = cp850::from_utf8(r23.substr(open + 3, r23.find(" »") - open - 3));
+      p.target = cp850::from_utf8(r23.substr(open + 3, r23.find(" »") - open - 3));
     if (shows(s, 8, "RESULTATS")) return;
     for (int r = 6; r <= 18; ++r) {
       const auto t = tokens(s, r, 31, 51);
       const std::string w = t.size() == 1 ? t[0].text : std::string();
-      if (w == on_row[r]) continue;
-      on_row[r] = w;
-      if (target.empty() || w.empty()) continue;
+      if (w == p.on_row[r]) continue;
+      p.on_row[r] = w;
+      if (p.target.empty() || w.empty()) continue;
       if (w[0] == '.') {
-        passing = true;
+        p.passing = true;
         continue;
       }
-      if (!passing) continue;
-      if (w == target) {
+      if (!p.passing) continue;
+      if (w == p.target) {
         at(now_s() + 0.05).key(' ');
-      } else if (corner_count(s) == 1 && !wrong_pressed) {
-        wrong_pressed = true;
+      } else if (corner_count(s) == 1 && !p.wrong_pressed) {
+        p.wrong_pressed = true;
         at(now_s() + 0.05).key(' ');
       }
     }
@@ -506,25 +528,13 @@ struct Pupil : ScriptedBackend {
 
   // Turn 2 clicks a wrong word first; turn 3 finds the word after 21 seconds.
   bool trouver(const Screen& s) {
-    const std::string r23 = trim(row_text(s, 23));
-    if (r23 == "Mémorise le mot" || r23 == "Relis le mot") {
-      target = word_on_row12(s);
-      target_pending = true;
-      return false;
-    }
-    if (!target_pending || r23.find("puis") == std::string::npos) return false;
-    target_pending = false;
-    const int t = 6 - corner_count(s);
-    const bool wrong = t == 2 && tries[t]++ == 0;
-    for (int r = 10; r <= 19; ++r) {
-      for (const Token& w : tokens(s, r)) {
-        if ((bare(w.text) == target) != wrong) {
-          after(t == 3 ? 21 : 1).click(r, w.col);
-          return true;
-        }
-      }
-    }
-    return false;
+    int t = 0;
+    if (!search_begins(s, t)) return false;
+    const int n = p.tries[t]++;
+    click_a_word(
+        s, 10, 19, [&](const std::string& w) { return bare(w) == p.target; }, t == 2 && n == 0,
+        t == 3 ? 21 : 1);
+    return true;
   }
 
   bool reconstituer(const Screen& s) {
@@ -542,12 +552,7 @@ struct Pupil : ScriptedBackend {
   // "Texte sans les majuscules"; the first attempt leaves out the capital, the
   // second the final full stop, the last attempt is right.
   bool ponctuer(const Screen& s) {
-    for (int r = 11; r <= 15; ++r) {
-      if (row_text(s, r).find("Texte sans les majuscules") != std::string::npos) {
-        ext(keys::kDown).key(keys::kEnter);
-        return true;
-      }
-    }
+    if (take_second_entry(s, "Texte sans les majuscules")) return true;
     if (row_text(s, 23).find("Tu as oublié") != std::string::npos) {
       key(keys::kEnter);
       return true;
@@ -555,7 +560,7 @@ struct Pupil : ScriptedBackend {
     if (!shows(s, 22, "faire tes modifications")) return false;
     const std::string texts[] = {to_lower(kTyped), kTyped.substr(0, kTyped.size() - 1), kTyped};
     for (int i = 0; i < 90; ++i) ext(keys::kDelete);
-    answer(texts[std::min(edits++, 2)]);
+    answer(texts[std::min(p.edits++, 2)]);
     return true;
   }
 };
@@ -567,6 +572,12 @@ struct Classroom : test::ExerciseDesk<Pupil> {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
+
+// Where the mark cell of an activity starts in a text's mark block: cell k
+// holds the mark of menu item k + 1.
+std::size_t cell_offset(ActivityId a) {
+  return 2 * (static_cast<std::size_t>(a) - 2);
+}
 
 std::string padded(const std::string& s, std::size_t width) {
   std::string out = s;
@@ -583,77 +594,77 @@ TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
   // The marks the Parts give for the answers scripted above, in the cells of
   // the menu items 2 to 12.
   struct Expected {
-    int item;
+    ActivityId item;
     int mark;
   };
   const Expected marks[] = {
-      {kRecopier, 8},      // 19 characters to type, 2 first-try errors: 10 - 2
-      {kEcrire, 6},        // 9 words, 1 needing a second attempt, 3 helps:
-                           // floor(10 - 10/9) - 3/2 = 6.5, to the even: 6
-      {kSeparer, 8},       // right at the second attempt
-      {kRecoller, 7},      // 4 words right at once (8 points), 1 look at the list
-      {kDeviner, 7},       // 1 word lost (2), 1 help (0.25): floor(7.75)
-      {kCompter, 7},       // 10, a wrong count (-2), a right count after 17 s (-1)
-      {kChercher, 6},      // 3 words at once (6), one after an error (0), one
-                           // after two late answers (-2 + 2)
-      {kReperer, 9},       // every target spotted; one wrong press in turn 2
-      {kTrouver, 8},       // 3 words at once (6), one at the second try (1),
-                           // one found after 21 s (1)
-      {kReconstituer, 7},  // 9 words to uncover, 1 wrong, 2 helps:
-                           // floor(10 - 10/9 - 2/2) = floor(7.89)
-      {kPonctuer, 5},      // right at the last attempt
+      {ActivityId::recopier, 8},      // under 200 characters to type, 2 first-try errors: 10 - 2
+      {ActivityId::ecrire, 6},        // 9 words, 1 needing a second attempt, 3 helps:
+                                      // floor(10 - 10/9) - 3/2 = 6.5, to the even: 6
+      {ActivityId::separer, 8},       // right at the second attempt
+      {ActivityId::recoller, 7},      // 4 words right at once (8 points), 1 look at the list
+      {ActivityId::deviner, 7},       // 1 word lost (2), 1 help (0.25): floor(10 - 2.25)
+      {ActivityId::compter, 7},       // 10, a wrong count (-2), a right count after 17 s (-1)
+      {ActivityId::chercher, 6},      // 3 words at once (6), one after an error (0), one
+                                      // after two late answers (-2 + 2)
+      {ActivityId::reperer, 9},       // every target spotted; one wrong press in turn 2
+      {ActivityId::trouver, 8},       // 3 words at once (6), one at the second try (1),
+                                      // one found after 21 s (1)
+      {ActivityId::reconstituer, 7},  // 9 words to uncover, 1 wrong, 2 helps:
+                                      // floor(10 - 10/9 - 2/2) = floor(7.89)
+      {ActivityId::ponctuer, 5},      // right at the last attempt
   };
 
-  for (int item = kLire; item <= kPonctuer; ++item) {
+  // In menu order, one run of the exercise program each, on the same files.
+  for (int n = 1; n <= kActivityCount; ++n) {
+    const auto item = static_cast<ActivityId>(n);
     room.sb.start(item);
     const auto started = test::run_programs(room.pf, "activ_lv");
-    EXPECT_EQ(started, std::vector<std::string>{"activ_lv"}) << kNames[item];
-    EXPECT_TRUE(room.sb.chosen) << kNames[item] << ": the menu was not reached";
+    EXPECT_EQ(started, std::vector<std::string>{"activ_lv"}) << name_of(item);
+    EXPECT_TRUE(room.sb.p.chosen) << name_of(item) << ": the menu was not reached";
     EXPECT_TRUE(shows(room.sb.last_shown, 3, "ACTIVITES de LIVRALO"))
-        << kNames[item] << " did not come back to the menu:\n"
-        << [&] {
-             std::string all;
-             for (int r = 1; r <= kRows; ++r) all += screen_row_utf8(room.sb.last_shown, r) + "\n";
-             return all;
-           }();
+        << name_of(item) << " did not come back to the menu:\n"
+        << screen_text(room.sb.last_shown);
   }
 
-  EXPECT_EQ(room.sb.paragraph_chosen,
-            (std::set<int>{kLire, kRecopier, kEcrire, kSeparer, kReconstituer, kPonctuer}));
+  EXPECT_EQ(
+      room.sb.paragraph_chosen,
+      (std::set<ActivityId>{ActivityId::lire, ActivityId::recopier, ActivityId::ecrire,
+                            ActivityId::separer, ActivityId::reconstituer, ActivityId::ponctuer}));
 
   // What tells that each activity went the way its script meant.
-  const std::pair<int, std::string> messages[] = {
-      {kEcrire, "Solution : "},
-      {kSeparer, "Relis le texte puis tape"},
-      {kRecoller, "Tu n'as pas tapé toutes les lettres."},
-      {kRecoller, "liste entière"},
-      {kDeviner, "Solution"},
-      {kCompter, "Il y avait"},
-      {kCompter, "Exact mais trop lent !"},
-      {kChercher, "Trop lent !"},
-      {kChercher, "Relis le mot"},
-      {kReperer, "Exact"},
-      {kReperer, "Erreur  : 1"},
-      {kTrouver, "Relis le mot"},
-      {kTrouver, "Exact mais trop lent !"},
-      {kReconstituer, "Inutile"},
-      {kReconstituer, "Déjà tapé"},
-      {kPonctuer, "Tu as oublié des majuscules."},
-      {kPonctuer, "Tu as oublié la ponctuation finale."},
+  const std::pair<ActivityId, std::string> messages[] = {
+      {ActivityId::ecrire, "Solution : "},
+      {ActivityId::separer, "Relis le texte puis tape"},
+      {ActivityId::recoller, "Tu n'as pas tapé toutes les lettres."},
+      {ActivityId::recoller, "liste entière"},
+      {ActivityId::deviner, "Solution"},
+      {ActivityId::compter, "Il y avait"},
+      {ActivityId::compter, "Exact mais trop lent !"},
+      {ActivityId::chercher, "Trop lent !"},
+      {ActivityId::chercher, "Relis le mot"},
+      {ActivityId::reperer, "Exact"},
+      {ActivityId::reperer, "Erreur  : 1"},
+      {ActivityId::trouver, "Relis le mot"},
+      {ActivityId::trouver, "Exact mais trop lent !"},
+      {ActivityId::reconstituer, "Inutile"},
+      {ActivityId::reconstituer, "Déjà tapé"},
+      {ActivityId::ponctuer, "Tu as oublié des majuscules."},
+      {ActivityId::ponctuer, "Tu as oublié la ponctuation finale."},
   };
   for (const auto& [item, text] : messages) {
     const std::vector<std::string>& log = room.sb.said[item];
     EXPECT_TRUE(
         std::any_of(log.begin(), log.end(),
                     [&](const std::string& m) { return m.find(text) != std::string::npos; }))
-        << kNames[item] << " never said \"" << text << "\"";
+        << name_of(item) << " never said \"" << text << "\"";
   }
 
   // surname, first name, counter (12 activities), then text 1's block.
   std::string block = std::string(40, ' ');
   for (const Expected& e : marks) {
     const std::string cell = (e.mark < 10 ? "0" : "") + std::to_string(e.mark);
-    block.replace(static_cast<std::size_t>(2 * (e.item - 2)), 2, cell);
+    block.replace(cell_offset(e.item), 2, cell);
   }
   block[39] = 'O';  // "Lire" done
   const std::string expected =
@@ -662,8 +673,8 @@ TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
   ASSERT_EQ(after.size(), before.size());
   const std::string record = after.substr(0, kRecordSize);
   for (const Expected& e : marks) {
-    const auto at = static_cast<std::size_t>(33 + 2 * (e.item - 2));
-    EXPECT_EQ(record.substr(at, 2), expected.substr(at, 2)) << kNames[e.item] << "'s cell";
+    const std::size_t at = 33 + cell_offset(e.item);
+    EXPECT_EQ(record.substr(at, 2), expected.substr(at, 2)) << name_of(e.item) << "'s cell";
   }
   EXPECT_EQ(record[33 + 39], 'O') << "Lire's read marker";
   EXPECT_EQ(record.substr(30, 3), "12 ") << "the exercise counter";
