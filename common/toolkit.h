@@ -39,6 +39,9 @@ void title_frame(Ui& ui, std::string_view title);
 void text_panel(Ui& ui, const std::vector<std::string>& words, int row, int margin);
 // Shows a - b + 1 at the right end of row 21.
 void corner_counter(Ui& ui, int a, int b);
+// The word between two blanks centred on the row, white on green (black on grey
+// when the colour flag is not 1): a second try keeps the word in view so.
+void word_in_view(Ui& ui, int row, std::string_view word);
 // Blanks row 23 in the colours given (-1 keeps the current one), which stay set;
 // the cursor is left after the blanks.
 void blank_row23(Ui& ui, int fg, int bg);
@@ -91,6 +94,22 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
 // One-line entry at the cursor of at most max_len characters with codes lo..hi.
 // Returns the text trimmed and in capitals; "*" at once in Ecrire, Recoller and Reconstituer.
 std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi);
+// Whole seconds since a start on the console's clock, as the second counters of
+// the screens show them. They are counted against the very instants (start + n)
+// that a wait for the next second ends at, so that rounding never holds the
+// count back (4.6 - 3.6 is a hair under 1, which would wait on the same second
+// for ever).
+struct SecondCounter {
+  double start_s = 0;
+  int whole_s = 0;
+};
+SecondCounter start_counting(Console& con);
+// Brings the count up to the clock and returns it.
+int elapsed_whole_seconds(Console& con, SecondCounter& c);
+// When the next whole second falls.
+inline double next_second_s(const SecondCounter& c) {
+  return c.start_s + c.whole_s + 1;
+}
 // Shows elapsed whole seconds in a small red box until Enter, space, a click or
 // the limit; returns them.
 double reading_timer(Ui& ui, int row, int col, int limit_s);

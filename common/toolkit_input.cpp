@@ -373,14 +373,14 @@ double reading_timer(Ui& ui, int row, int col, int limit_s) {
   con.flush_input();
   shadow_box(ui, row - 1, col - 3, 2, 2, ui.pal.red);
   con.color(ui.pal.white, ui.pal.red);
-  const double start_s = con.now_s();
+  SecondCounter seconds = start_counting(con);
   for (;;) {
-    const double e = std::floor(con.now_s() - start_s);
+    const int e = elapsed_whole_seconds(con, seconds);
     con.locate(row, e < 10 ? col - 1 : col - 2);
     con.print(e < 1 ? std::string("0") : basic_number_bare(e));
     // At the limit or past it: a quit prompt left open may have outlasted it.
     if (e >= limit_s) return e;
-    const auto ev = con.wait_event(start_s + e + 1);
+    const auto ev = con.wait_event(next_second_s(seconds));
     if (!ev || right_button_only(*ev)) continue;
     if (ev->is_click()) {
       pause_for(ui, 0.2);

@@ -195,6 +195,17 @@ void corner_counter(Ui& ui, int a, int b) {
   con.color(ui.pal.white, ui.pal.blue);
 }
 
+void word_in_view(Ui& ui, int row, std::string_view word) {
+  if (ui.colour_flag == 1) {
+    ui.con.color(ui.pal.white, ui.pal.green);
+  } else {
+    ui.con.color(ui.pal.black, ui.pal.grey);
+  }
+  const std::string shown = " " + std::string(word) + " ";
+  ui.con.locate(row, centred_column(shown.size()));
+  ui.con.print(shown);
+}
+
 void blank_row23(Ui& ui, int fg, int bg) {
   Console& con = ui.con;
   con.color(fg, bg);

@@ -41,6 +41,15 @@ Key next_key_or_click(Ui& ui) {
 
 }  // namespace
 
+SecondCounter start_counting(Console& con) {
+  return SecondCounter{con.now_s(), 0};
+}
+
+int elapsed_whole_seconds(Console& con, SecondCounter& c) {
+  while (con.now_s() >= next_second_s(c)) ++c.whole_s;
+  return c.whole_s;
+}
+
 void pause(Ui& ui, double& v) {
   // The routine always doubled its argument in the caller's variable.
   v = 2 * v;

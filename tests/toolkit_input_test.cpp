@@ -364,6 +364,17 @@ TEST(ReadingTimer, ShowsWholeSecondsInTheRedBox) {
   EXPECT_EQ(e.row_text(5, 69, 1), "0");
 }
 
+TEST(ReadingTimer, CountsEverySecondWhateverTheClockShowedAtTheStart) {
+  // Started at 3.6 s: 4.6 - 3.6 is a hair under 1 in floating point, which
+  // once held the count on 0 and waited on the same instant for ever.
+  for (const double start_s : {0.1, 3.6, 1234.7}) {
+    Desk d;
+    pause_for(d.ui, start_s / 2);
+    EXPECT_DOUBLE_EQ(reading_timer(d.ui, 5, 70, 3), 3) << start_s;
+    EXPECT_NEAR(d.con.now_s(), start_s + 3, 1e-9) << start_s;
+  }
+}
+
 // --- Mouse buttons ---
 
 // A press of the right button alone is no click: each wait goes on past it, as

@@ -130,9 +130,9 @@ constexpr int kMessageRow = 23;
 
 struct Game {
   ExerciseState& st;
-  std::vector<std::string> words;  // the whole text's words
-  std::vector<PlacedWord> placed;  // where the text panel shows them
-  int shown = 0;                   // words 1 to `shown` are on the panel
+  std::vector<std::string> words;  // the words of the whole text that the panel shows
+  std::vector<PlacedWord> placed;  // where it shows them
+  int shown = 0;                   // their count
   std::vector<int> starts;         // the line-start table
   std::vector<int> drawn;          // the index drawn in each turn so far
   int mark = 0;
@@ -216,25 +216,12 @@ void unhighlight(Game& g, int index) {
   print_word(g, index, g.st.ui.pal.black, g.st.ui.pal.grey, false);
 }
 
-// At the second try the word stays in view above the text.
-void keep_the_word_in_view(Game& g, const std::string& word) {
-  Ui& ui = g.st.ui;
-  if (g.st.colour_flag == 1) {
-    ui.con.color(ui.pal.white, ui.pal.green);
-  } else {
-    ui.con.color(ui.pal.black, ui.pal.grey);
-  }
-  const std::string shown = " " + word + " ";
-  ui.con.locate(5, centred_column(shown.size()));
-  ui.con.print(shown);
-}
-
 void show_the_text(Game& g, int turn, const std::string& word, int failed) {
   Ui& ui = g.st.ui;
   title_frame(ui);
   corner_counter(ui, kTurns, turn);
   text_panel(ui, g.words, kPanelRow, 0);
-  if (failed > 0) keep_the_word_in_view(g, word);
+  if (failed > 0) word_in_view(ui, 5, word);
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kMessageRow, ui.pal.grey, four_arrow_legend());
   shadow_box(ui, 3, 75, 2, 2, ui.pal.red);
@@ -285,14 +272,8 @@ Answer search_the_text(Game& g, int turn, const std::string& word, int failed) {
   Console& con = ui.con;
   show_the_text(g, turn, word, failed);
   con.flush_input();
-  const double start = con.now_s();
-  // Whole seconds, counted against the same instants the waits below end at,
-  // so that rounding never holds the count back.
-  int whole_s = 0;
-  auto elapsed_s = [&] {
-    while (con.now_s() >= start + (whole_s + 1)) ++whole_s;
-    return whole_s;
-  };
+  SecondCounter seconds = start_counting(con);
+  auto elapsed_s = [&] { return elapsed_whole_seconds(con, seconds); };
   Highlight h;
   highlight(g, h.word);
   auto move = [&](int scan_code) {
@@ -309,7 +290,7 @@ Answer search_the_text(Game& g, int turn, const std::string& word, int failed) {
     const int e_s = std::min(elapsed_s(), kTooSlow_s);
     show_seconds(ui, e_s);
     if (e_s >= kTooSlow_s) return Answer{word_at(g, h.word), elapsed_s()};
-    const auto ev = con.wait_event(start + e_s + 1);
+    const auto ev = con.wait_event(next_second_s(seconds));
     if (!ev) continue;
     if (ev->is_click()) {
       if (right_button_only(*ev)) continue;

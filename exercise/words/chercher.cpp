@@ -210,19 +210,6 @@ void flash_the_word(Ui& ui, const std::string& target, int turn, int retry) {
   clear_work_area(ui);
 }
 
-// After an error the word stays in view on row 4 during the search.
-void keep_the_word_in_view(ExerciseState& st, const std::string& target) {
-  Ui& ui = st.ui;
-  if (st.colour_flag == 1) {
-    ui.con.color(ui.pal.white, ui.pal.green);
-  } else {
-    ui.con.color(ui.pal.black, ui.pal.grey);
-  }
-  const std::string shown = " " + target + " ";
-  ui.con.locate(4, centred_column(shown.size()));
-  ui.con.print(shown);
-}
-
 void draw_entry(Game& g, int entry, bool highlighted) {
   Ui& ui = g.st.ui;
   ui.con.color(ui.pal.black, highlighted ? ui.pal.green : ui.pal.grey);
@@ -272,8 +259,8 @@ Answer choose_in_the_list(Game& g) {
   Console& con = ui.con;
   draw_the_list(g);
   con.flush_input();
-  const double start = con.now_s();
-  auto elapsed_s = [&] { return static_cast<int>(std::floor(con.now_s() - start)); };
+  SecondCounter seconds = start_counting(con);
+  auto elapsed_s = [&] { return elapsed_whole_seconds(con, seconds); };
   auto answer = [&](int entry) { return Answer{entry, elapsed_s() > kLateAfter_s}; };
   int selected = 1;
   auto move_to = [&](int s) {
@@ -286,7 +273,7 @@ Answer choose_in_the_list(Game& g) {
     show_seconds(ui, e_s);
     if (e_s >= kForcedAt_s) return Answer{selected, true};
     con.color(ui.pal.black, ui.pal.grey);
-    const auto ev = con.wait_event(start + e_s + 1);
+    const auto ev = con.wait_event(next_second_s(seconds));
     if (!ev) continue;
     if (ev->is_click()) {
       if (right_button_only(*ev)) continue;
@@ -341,7 +328,8 @@ void play_turn(Game& g, int turn, int pick) {
   int retry = 0;
   for (;;) {
     flash_the_word(ui, target, turn, retry);
-    if (retry > 0) keep_the_word_in_view(g.st, target);
+    // After an error the word stays in view on row 4 during the search.
+    if (retry > 0) word_in_view(ui, 4, target);
     const Answer a = choose_in_the_list(g);
     ui.con.color(ui.pal.red, ui.pal.black);
     clear_row23(ui);

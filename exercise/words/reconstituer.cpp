@@ -16,7 +16,7 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
-#include "exercise/text/word_list.h"
+#include "exercise/words/ecrire.h"
 #include "platform/cp850.h"
 
 namespace lv {
@@ -28,8 +28,6 @@ constexpr int kPanelMargin = 10;
 
 namespace {
 
-constexpr int kPanelWidth = 80 - 2 * kPanelMargin;
-constexpr int kEntryBoxRow = 17;
 constexpr std::size_t kCharsPerRow = 60;
 constexpr char kUnderscore = '_';
 
@@ -146,22 +144,6 @@ int start_row(std::size_t paragraph_length) {
     default:
       return 7;
   }
-}
-
-std::size_t words_shown(const std::vector<std::string>& words, int row) {
-  const std::vector<PlacedWord> placed = layout_words(words, kPanelWidth);
-  // The panel's frame ends on the row under its last line, one lower when the
-  // last word fills its line or ends one short of it.
-  auto frame_bottom = [&](std::size_t n) {
-    const PlacedWord& last = placed[n - 1];
-    const int used = last.col - 1 + static_cast<int>(last.text.size());
-    return row + last.line + 1 + (used >= kPanelWidth - 1 ? 1 : 0);
-  };
-  for (std::size_t n = words.size(); n > 0; --n) {
-    const bool whole_lines = n == words.size() || placed[n].line > placed[n - 1].line;
-    if (whole_lines && frame_bottom(n) < kEntryBoxRow) return n;
-  }
-  return 0;
 }
 
 Prepared prepare_tokens(const std::vector<std::string>& words) {
@@ -343,8 +325,8 @@ void reconstituer(ExerciseState& st) {
   g.words = split_words(paragraph);
   if (g.words.size() > kMaxWords) g.words.resize(kMaxWords);
   // A paragraph longer than the rows above the entry box is cut after its last
-  // whole line there.
-  g.words.resize(erased_text::words_shown(g.words, g.row));
+  // whole line there, as Ecrire's is.
+  g.words.resize(erased_words::words_shown(g.words, g.row));
   for (const std::string& w : g.words) g.longest = std::max(g.longest, static_cast<int>(w.size()));
   g.prepared = erased_text::prepare_tokens(g.words);
   if (g.erased() < kFewestErased) too_short_notice(st, 2);

@@ -1,6 +1,5 @@
-// The pure parts of "Reconstituer": the start row, how much of a long
-// paragraph the panel can show, what the pupil sees of each word and what he
-// must type, and the mark.
+// The pure parts of "Reconstituer": the start row, what the pupil sees of each
+// word and what he must type, and the mark.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -11,10 +10,6 @@ namespace lv::erased_text {
 // The panel's first row from the paragraph's length: 11, 10, 9, 8 for one to
 // four whole 60-character lines, else 7.
 int start_row(std::size_t paragraph_length);
-
-// How many of the words, from the first, the panel shows in whole lines from
-// the start row without running into the entry box under it.
-std::size_t words_shown(const std::vector<std::string>& words, int start_row);
 
 // A word of the paragraph: what the panel shows while it is hidden (its typed
 // part as underscores, the marks around it in their places) and the part to
