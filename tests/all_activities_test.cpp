@@ -591,7 +591,7 @@ TEST(AllActivities, PlayedOnOneTextTheRecordHoldsEachMarkInItsCell) {
   room.sb.answers = {"le",   "petit", "chat", "xyz",    "*", "*",       "PETIT", "gris",
                      "dort", "sur",   "mur",  "jardin", ",", "près"_cp, "maison"};
 
-  // The marks the Parts give for the answers scripted above, in the cells of
+  // The marks that the answers scripted above earn, worked out by hand, in the cells of
   // the menu items 2 to 12.
   struct Expected {
     ActivityId item;
