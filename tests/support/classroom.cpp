@@ -1,5 +1,7 @@
 #include "tests/support/classroom.h"
 
+#include <fstream>
+
 #include "common/class_text.h"
 #include "common/handoff.h"
 #include "platform/cp850.h"
@@ -7,19 +9,28 @@
 namespace lv::test {
 
 void write_one_pupil_class(Rig& rig, const std::vector<std::string>& paragraphs) {
+  write_one_pupil_class(rig.dir.path, paragraphs);
+}
+
+void write_one_pupil_class(const std::filesystem::path& data_dir,
+                           const std::vector<std::string>& paragraphs) {
+  auto write = [&](const std::string& rel, const std::string& bytes) {
+    std::filesystem::create_directories((data_dir / rel).parent_path());
+    std::ofstream(data_dir / rel, std::ios::binary) << bytes;
+  };
   Roster roster;
   roster.count = 1;
   roster.records[0].surname = "MARTIN";
   roster.records[0].first_name = "Léa"_cp;
-  rig.write("classes/CM1.LVE", encode_roster(roster));
-  rig.write("classes/CM1.TXT", format_class_texts({ClassText{"Le jardin", paragraphs}}));
+  write("classes/CM1.LVE", encode_roster(roster));
+  write("classes/CM1.TXT", format_class_texts({ClassText{"Le jardin", paragraphs}}));
   HandOff h;
   h.text = 1;
   h.paragraphs = static_cast<int>(paragraphs.size());
   h.pupil = 1;
   h.entry_flag = 2;
   h.roster_name = "CM1.LVE";
-  rig.write(kHandOffName, format_handoff(h));
+  write(kHandOffName, format_handoff(h));
 }
 
 void write_one_pupil_class_utf8(Rig& rig, const std::vector<std::string>& paragraphs) {

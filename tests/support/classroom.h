@@ -15,6 +15,9 @@ namespace lv::test {
 // the given CP850 paragraphs, handed over as after an activity (entry flag 2:
 // no advice box).
 void write_one_pupil_class(Rig& rig, const std::vector<std::string>& paragraphs);
+// The same class in any data directory.
+void write_one_pupil_class(const std::filesystem::path& data_dir,
+                           const std::vector<std::string>& paragraphs);
 // The same with paragraphs written in UTF-8.
 void write_one_pupil_class_utf8(Rig& rig, const std::vector<std::string>& paragraphs);
 // That pupil's record as the file now holds it.

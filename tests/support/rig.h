@@ -60,7 +60,7 @@ int run_error_code(F&& f) {
 // The suite's programs run on the rig until one ends or the script runs out.
 // Returns the names of the programs started, in order.
 std::vector<std::string> run_programs(Rig& rig, const std::string& first);
-// The same on any platform of a test (a desk with a recording backend).
+// The same on any platform, for a test whose console has a backend of its own.
 std::vector<std::string> run_programs(Platform& pf, const std::string& first);
 
 }  // namespace lv::test
