@@ -7,6 +7,7 @@
 
 #include "common/class_text.h"
 #include "common/roster.h"
+#include "common/text_library.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -47,6 +48,8 @@ std::string reason(const lv::RunError& e) {
       return "disque plein";
     case lv::err::kInputPastEnd:
       return "fichier endommagé";
+    case lv::err::kClassInUse:
+      return "classe occupée par un autre ordinateur, réessayez";
     case lv::err::kDeviceIo:
       return "erreur de lecture ou d'écriture";
     default:
@@ -72,6 +75,12 @@ int main(int argc, char** argv) {
   }
   std::string reading = roster_file.filename().string();
   try {
+    // A deletion of a text cut short by a crash is completed first, as the
+    // programs do, so that no text is shown with the next one's marks.
+    if (fs::exists(roster_file.string() + ".jnl", ec)) {
+      lv::files::Lock lock(roster_file);
+      lv::finish_text_move_locked(roster_file);
+    }
     const std::string roster_bytes = lv::files::read_file(roster_file);
     if (lv::roster_state(roster_bytes) != lv::RosterState::current) {
       say(std::cerr, "lv_report : la liste des élèves de " + class_name +

@@ -12,6 +12,7 @@
 
 #include "common/class_text.h"
 #include "common/roster.h"
+#include "common/text_library.h"
 #include "platform/cp850.h"
 #include "platform/files.h"
 #include "tests/support/rig.h"
@@ -120,6 +121,32 @@ TEST(ClassReport, TheCommandSpeaksFrenchAndPlainLettersWithoutUtf8) {
   }
   EXPECT_EQ(files::read_file(demo.dir.path / "notes.csv"), report_csv(demo.roster, demo.texts))
       << "the CSV is UTF-8 whatever the terminal";
+}
+
+// A deletion of text 2 cut short by a crash: the roster already without it,
+// the text file still with it. The report completes the move first, so that no
+// text is shown with the marks of the next one.
+TEST(ClassReport, ADeletionCutShortIsCompletedBeforeTheReport) {
+  DemoClass demo;
+  const fs::path classes = demo.dir.path / "classes";
+  std::vector<ClassText> rest = demo.texts;
+  rest.erase(rest.begin() + 1);
+  TextMove m;
+  m.deleted = 2;
+  m.has_roster = true;
+  m.old_roster = files::read_file(classes / "CM1.LVE");
+  m.new_roster = roster_without_text(m.old_roster, 2);
+  m.old_texts = files::read_file(classes / "CM1.TXT");
+  m.new_texts = format_class_texts(rest);
+  files::write_file_atomic(classes / "CM1.LVE.jnl", encode_text_move(m));
+  files::write_file_atomic(classes / "CM1.LVE", m.new_roster);
+
+  const std::string out =
+      output_of("cd " + demo.dir.path.string() + " && " + LV_BIN_DIR + "/lv_report cm1");
+  EXPECT_EQ(out, report_table("CM1", decode_roster(m.new_roster),
+                              parse_class_texts(m.new_texts, ParagraphForm::trimmed)));
+  EXPECT_EQ(files::read_file(classes / "CM1.TXT"), m.new_texts);
+  EXPECT_FALSE(fs::exists(classes / "CM1.LVE.jnl"));
 }
 
 }  // namespace
