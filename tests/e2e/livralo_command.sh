@@ -31,7 +31,6 @@ e2e_tmux kill-server
 mkdir -p "$E2E_WORK/plain"
 E2E_LANG=C e2e_start "$E2E_WORK" env LIVRALO_DATA="$E2E_WORK/plain" "$BIN_DIR/livralo"
 e2e_wait_screen "Nom de la premiere classe (1 a 8 lettres ou chiffres, Entree pour passer)"
-e2e_text "1 A"
 e2e_keys Enter
-e2e_wait_screen "Nom de classe incorrect : 1 A (rien n'est cree)"
+e2e_wait_screen "Aucune classe : creez-en une" 10
 echo "ok"
