@@ -51,38 +51,12 @@ Utf8Scan scan_utf8(std::string_view bytes) {
   return scan;
 }
 
-// The plain CP850 spelling of a character the code page lacks.
-std::optional<std::string_view> plain_mapping(char32_t cp) {
-  switch (cp) {
-    case 0x00A0:  // no-break space: in CP850 it would be 255, the erased-text marker
-    case 0x202F:  // narrow no-break space, as French typography sets before ; : ! ?
-      return " ";
-    case 0x2018:
-    case 0x2019:
-      return "'";
-    case 0x201C:
-    case 0x201D:
-      return "\"";
-    case 0x2026:
-      return "...";
-    case 0x0153:
-      return "oe";
-    case 0x0152:
-      return "OE";
-    case 0x2013:
-    case 0x2014:
-      return "-";
-    default:
-      return std::nullopt;
-  }
-}
-
 // The CP850 bytes of one character, or nothing when the code page lacks it.
 // The code page's glyphs for control bytes (a bullet is 7) do not count: in a
 // file those bytes are controls.
 std::optional<std::string> cp850_of(char32_t cp) {
   if (cp < 0x80) return std::string(1, static_cast<char>(cp));
-  if (const auto plain = plain_mapping(cp)) return std::string(*plain);
+  if (const auto plain = cp850::plain_spelling(cp)) return std::string(*plain);
   const auto b = cp850::from_unicode(cp);
   if (!b || *b < 32 || *b == 127) return std::nullopt;
   return std::string(1, static_cast<char>(*b));

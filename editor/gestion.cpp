@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/class_text.h"
+#include "common/error_screen.h"
 #include "common/handoff.h"
 #include "common/program_run.h"
 #include "common/text_library.h"
@@ -195,6 +196,21 @@ bool confirmed_for_saving(Ui& ui, const std::string& heading, const ClassText& s
       ui, warnings.empty() ? "Enregistrer ce texte ?" : "Enregistrer ce texte quand même ?"_cp);
 }
 
+// `save`, tried again for as long as the teacher asks while another computer
+// holds the class's lock past its deadline; nothing when the teacher gives up.
+std::optional<TextSave> saved_or_given_up(Ui& ui,
+                                          const std::function<TextSave(const ClassText&)>& save,
+                                          const ClassText& text) {
+  for (;;) {
+    try {
+      return save(text);
+    } catch (const RunError& e) {
+      if (e.code != err::kClassInUse) throw;
+      if (!retry_screen(ui, e.code)) return std::nullopt;
+    }
+  }
+}
+
 // The editor, then the check before saving, until the teacher saves or cancels.
 // `save` writes the text and returns the notice to show.
 void edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
@@ -209,7 +225,12 @@ void edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
     draft = spaced;
     if (!confirmed_for_saving(g.ui, heading, spaced, spaced.paragraphs != typed->paragraphs))
       continue;
-    switch (save(spaced)) {
+    const std::optional<TextSave> result = saved_or_given_up(g.ui, save, spaced);
+    if (!result) {
+      g.notice = "Rien n'est enregistré."_cp;
+      return;
+    }
+    switch (*result) {
       case TextSave::saved:
         g.notice = saved_notice;
         return;

@@ -45,6 +45,31 @@ std::optional<uint8_t> from_unicode(char32_t cp) {
   return it->second;
 }
 
+std::optional<std::string_view> plain_spelling(char32_t cp) {
+  switch (cp) {
+    case 0x00A0:  // no-break space: in CP850 it would be 255, the erased-text marker
+    case 0x202F:  // narrow no-break space, as French typography sets before ; : ! ?
+      return " ";
+    case 0x2018:
+    case 0x2019:
+      return "'";
+    case 0x201C:
+    case 0x201D:
+      return "\"";
+    case 0x2026:
+      return "...";
+    case 0x0153:
+      return "oe";
+    case 0x0152:
+      return "OE";
+    case 0x2013:
+    case 0x2014:
+      return "-";
+    default:
+      return std::nullopt;
+  }
+}
+
 std::string from_utf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());

@@ -38,6 +38,10 @@ constexpr char32_t to_unicode(uint8_t byte) {
 }
 // CP850 byte for a code point, if the code page has it (glyphs 1-31 included).
 std::optional<uint8_t> from_unicode(char32_t cp);
+// The plain spelling of a character the code page lacks, where there is one
+// (’ as ', œ as oe, … as ...; a no-break space as a blank, since CP850's 255 is
+// the erased-text marker); nothing for any other character.
+std::optional<std::string_view> plain_spelling(char32_t cp);
 // Whole strings. Characters that CP850 lacks are dropped.
 std::string from_utf8(std::string_view utf8);
 std::string to_utf8(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/cp850.h"
 #include "platform/terminal_backend_impl.h"
 
 namespace lv {
@@ -63,6 +64,13 @@ void TerminalBackend::Impl::take_input(int rc, wint_t ch) {
       unicode = true;
     }
   }
+  // What the code page lacks but spells plainly (’ œ … and the no-break
+  // spaces of pasted text) comes as the keys of that spelling.
+  if (unicode && !in.function_key)
+    if (const auto plain = cp850::plain_spelling(static_cast<char32_t>(in.code))) {
+      for (char c : *plain) queued.push_back(Event::of_key({static_cast<uint8_t>(c), false}));
+      return;
+    }
   const DecodedInput d = decode_input(in, unicode);
   switch (d.kind) {
     case DecodedInput::Kind::nothing:

@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/program.h"
+#include "suite/terminal_text.h"
 
 namespace {
 
@@ -62,23 +63,26 @@ struct NoScreen : lv::Backend {
 };
 
 // Asks on the terminal for the first class's name and creates it; an empty
-// answer creates nothing.
+// answer creates nothing. Said in plain letters on a terminal without UTF-8.
 void offer_first_class(const fs::path& dir) {
-  std::cout << "Aucune classe dans " << dir.string() << ".\n"
-            << "Nom de la première classe (1 à 8 lettres ou chiffres, Entrée pour passer) : "
-            << std::flush;
+  const bool utf8 = lv::utf8_locale();
+  const auto say = [utf8](const std::string& text) {
+    std::cout << lv::for_terminal(text, utf8) << std::flush;
+  };
+  say("Aucune classe dans " + dir.string() + ".\n" +
+      "Nom de la première classe (1 à 8 lettres ou chiffres, Entrée pour passer) : ");
   std::string answer;
   if (!std::getline(std::cin, answer) || answer.empty()) return;
   const std::string name = lv::files::ascii_upper(answer);
   if (!lv::is_new_class_name(name)) {
-    std::cout << "Nom de classe incorrect : " << answer << " (rien n'est créé)\n";
+    say("Nom de classe incorrect : " + answer + " (rien n'est créé)\n");
     return;
   }
   NoScreen none;
   lv::Console con(none);
   lv::Platform pf{con, dir, {}, {}, {}, 0};
   lv::create_class_files(pf, name);
-  std::cout << "Classe " << name << " créée.\n";
+  say("Classe " + name + " créée.\n");
 }
 
 }  // namespace

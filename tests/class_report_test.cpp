@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "common/class_text.h"
 #include "common/roster.h"
+#include "common/text_library.h"
+#include "platform/cp850.h"
 #include "platform/files.h"
 #include "tests/support/rig.h"
 
@@ -22,6 +26,21 @@ namespace fs = std::filesystem;
 int run(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a command prints on its standard output and error.
+std::string output_of(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+bool plain_ascii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 struct DemoClass {
@@ -67,6 +86,67 @@ TEST(ClassReport, TheCommandWritesTheCsvAndRefusesBadClasses) {
   EXPECT_EQ(run(in_dir + report + " ../etc >/dev/null 2>&1"), 2);
   EXPECT_EQ(run(in_dir + report + " CE2 >/dev/null 2>&1"), 1) << "no such class";
   EXPECT_EQ(run(in_dir + report + " >/dev/null 2>&1"), 2);
+}
+
+// A terminal without a UTF-8 locale (an SSH login with LANG=C) gets the table
+// and the messages in plain letters, as the programs' screens are; the CSV file
+// stays UTF-8. The messages are French, as the table is.
+TEST(ClassReport, TheCommandSpeaksFrenchAndPlainLettersWithoutUtf8) {
+  DemoClass demo;
+  const std::string in_dir = "cd " + demo.dir.path.string() + " && env LC_ALL= LANG=";
+  const std::string report = " " + std::string(LV_BIN_DIR) + "/lv_report";
+  struct Case {
+    const char* lang;
+    const char* args;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"C.UTF-8", " cm1", "Classe CM1 : 4 élèves, 3 textes"},
+           Case{"C", " cm1", "Classe CM1 : 4 eleves, 3 textes"},
+           Case{"C", " cm1", "MARTIN Lea : 4 exercices, moyenne generale 7,3"},
+           Case{"C", " cm1 --csv notes.csv", "Fichier CSV écrit : notes.csv"},
+           Case{"C.UTF-8", " ce2", "lv_report : classe CE2 introuvable dans classes/"},
+           Case{"C", " ce2", "lv_report : classe CE2 introuvable dans classes/"},
+           Case{"C.UTF-8", " cm1 --csv nulle/part.csv", "impossible d'écrire nulle/part.csv"},
+           Case{"C.UTF-8", " ../etc", "n'est pas un nom de classe"},
+       }) {
+    const std::string out = output_of(in_dir + c.lang + report + c.args);
+    std::string shown = c.shown;
+    if (std::string(c.lang) == "C") {
+      shown = cp850::from_utf8(shown);
+      for (char& ch : shown) ch = cp850::to_ascii(static_cast<uint8_t>(ch));
+      EXPECT_TRUE(plain_ascii(out)) << c.args << "\n" << out;
+    }
+    EXPECT_NE(out.find(shown), std::string::npos) << c.lang << c.args << "\n" << out;
+  }
+  EXPECT_EQ(files::read_file(demo.dir.path / "notes.csv"), report_csv(demo.roster, demo.texts))
+      << "the CSV is UTF-8 whatever the terminal";
+}
+
+// A deletion of text 2 cut short by a crash: the roster already without it,
+// the text file still with it. The report completes the move first, so that no
+// text is shown with the marks of the next one.
+TEST(ClassReport, ADeletionCutShortIsCompletedBeforeTheReport) {
+  DemoClass demo;
+  const fs::path classes = demo.dir.path / "classes";
+  std::vector<ClassText> rest = demo.texts;
+  rest.erase(rest.begin() + 1);
+  TextMove m;
+  m.deleted = 2;
+  m.has_roster = true;
+  m.old_roster = files::read_file(classes / "CM1.LVE");
+  m.new_roster = roster_without_text(m.old_roster, 2);
+  m.old_texts = files::read_file(classes / "CM1.TXT");
+  m.new_texts = format_class_texts(rest);
+  files::write_file_atomic(classes / "CM1.LVE.jnl", encode_text_move(m));
+  files::write_file_atomic(classes / "CM1.LVE", m.new_roster);
+
+  const std::string out =
+      output_of("cd " + demo.dir.path.string() + " && " + LV_BIN_DIR + "/lv_report cm1");
+  EXPECT_EQ(out, report_table("CM1", decode_roster(m.new_roster),
+                              parse_class_texts(m.new_texts, ParagraphForm::trimmed)));
+  EXPECT_EQ(files::read_file(classes / "CM1.TXT"), m.new_texts);
+  EXPECT_FALSE(fs::exists(classes / "CM1.LVE.jnl"));
 }
 
 }  // namespace

@@ -474,6 +474,37 @@ TEST(Gestion, ADiskFullOrReadOnlyWhileSavingShowsTheErrorScreenAndKeepsTheOldFil
   }
 }
 
+// A class whose lock another computer holds past the deadline (frozen while it
+// recorded a mark): the teacher is told the class is in use and may try again
+// with the typed text kept; Escape gives the text up for the menu.
+TEST(Gestion, AClassInUseWhileSavingOffersToTryAgainWithTheTextKept) {
+  const auto type_a_text = [](ScriptedBackend& s) {
+    item(s, 1);
+    s.type("Titre").key(kEnter).type(kLongEnough).key(kTab).key(kEnter);  // "oui"
+  };
+  {
+    Room<test::ScreenRecorder> room(three_texts());
+    type_a_text(room.sb());
+    room.sb().key(kEnter);  // try again
+    // Held for 8 s: the first try gives up at 5 s, the second gets the lock.
+    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE", 8);
+    EXPECT_EQ(room.run(), std::vector<std::string>{"gestion"});
+    EXPECT_GE(room.sb().first("Pour réessayer"), 0);
+    EXPECT_EQ(room.texts().size(), 4u);
+    EXPECT_NE(room.screen().find("Texte 4 ajouté."), std::string::npos) << room.screen();
+  }
+  {
+    Room room(three_texts());
+    const std::string before = room.read("classes/CM1.TXT");
+    type_a_text(room.sb());
+    room.sb().key(kEscape);  // give up
+    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE");
+    EXPECT_EQ(room.run(), std::vector<std::string>{"gestion"});
+    EXPECT_EQ(room.read("classes/CM1.TXT"), before);
+    EXPECT_NE(room.screen().find("Ajouter"), std::string::npos) << room.screen();
+  }
+}
+
 TEST(Gestion, ADeletionCutShortAtAnyReplacementIsCompletedByTheNextProgram) {
   // Three replacements in turn: the journal, the roster, the text file.
   for (int nth = 1; nth <= 3; ++nth) {

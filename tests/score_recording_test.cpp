@@ -130,35 +130,6 @@ TEST(ScoreRecording, ARecordThatNoLongerHoldsThePupilIsNotWritten) {
   EXPECT_EQ(d.text_at(12, 25, 32), "Élève introuvable dans la classe");
 }
 
-// Another process that holds the class's lock, as a computer frozen while it
-// records would: until it is dropped, or for `hold_s` seconds.
-struct LockHolder {
-  explicit LockHolder(const std::filesystem::path& roster, unsigned hold_s = 0) {
-    int ready[2];
-    if (::pipe(ready) != 0) throw std::runtime_error("pipe");
-    pid = ::fork();
-    if (pid == 0) {
-      files::Lock held(roster);
-      const char c = 1;
-      (void)!::write(ready[1], &c, 1);
-      if (hold_s > 0)
-        ::sleep(hold_s);
-      else
-        ::pause();
-      ::_exit(0);
-    }
-    char c = 0;
-    (void)!::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~LockHolder() {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-  pid_t pid = -1;
-};
-
 // A class locked past the deadline is no write-protected disk: the pupil is
 // told the class is in use and may try again with the mark kept, or give the
 // mark up and go back to the menu. Nothing is written without the lock.
@@ -167,7 +138,7 @@ TEST(ScoreRecording, AClassInUseOffersToTryAgainWithTheMarkKept) {
     Desk d;
     d.st.mark = 7;
     // Held for 8 s: the first try gives up at 5 s, the second gets the lock.
-    const LockHolder frozen(d.dir.path / "classes/CM1.LVE", 8);
+    const test::LockHolder frozen(d.dir.path / "classes/CM1.LVE", 8);
     d.sb.key(13).after(1.5).key(13);
     record_score(d.st, 6);
     EXPECT_EQ(mark_cell(d.pupil(), 3, 6), "07");
@@ -179,7 +150,7 @@ TEST(ScoreRecording, AClassInUseOffersToTryAgainWithTheMarkKept) {
     Desk d;
     const std::string before = d.roster_bytes();
     d.st.mark = 7;
-    const LockHolder frozen(d.dir.path / "classes/CM1.LVE");
+    const test::LockHolder frozen(d.dir.path / "classes/CM1.LVE");
     d.sb.key(27);
     record_score(d.st, 6);  // back to the menu: no Enter prompt to wait for
     EXPECT_NE(screen_row_utf8(d.con.screen(), 12).find("occupée par un autre ordinateur"),

@@ -24,4 +24,13 @@ e2e_keys Enter
 e2e_wait_row 5 "Classe CE1"
 [ -f "$E2E_WORK/empty/classes/CE1.TXT" ] || e2e_fail "CE1.TXT was not created"
 [ -f "$E2E_WORK/empty/classes/CE1.LVE" ] || e2e_fail "CE1.LVE was not created"
+
+# Without a UTF-8 locale (LANG=C) the question is in plain letters, as the
+# launcher's screens are.
+e2e_tmux kill-server
+mkdir -p "$E2E_WORK/plain"
+E2E_LANG=C e2e_start "$E2E_WORK" env LIVRALO_DATA="$E2E_WORK/plain" "$BIN_DIR/livralo"
+e2e_wait_screen "Nom de la premiere classe (1 a 8 lettres ou chiffres, Entree pour passer)"
+e2e_keys Enter
+e2e_wait_screen "Aucune classe : creez-en une" 10
 echo "ok"

@@ -1,10 +1,16 @@
 #include "tests/support/classroom.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <stdexcept>
 
 #include "common/class_text.h"
 #include "common/handoff.h"
 #include "platform/cp850.h"
+#include "platform/files.h"
 
 namespace lv::test {
 
@@ -72,6 +78,31 @@ int ScreenRecorder::last(std::string_view text) const {
   for (std::size_t i = screens.size(); i-- > 0;)
     if (screens[i].find(text) != std::string::npos) return static_cast<int>(i);
   return -1;
+}
+
+LockHolder::LockHolder(const std::filesystem::path& roster, unsigned hold_s) {
+  int ready[2];
+  if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+  pid = ::fork();
+  if (pid == 0) {
+    files::Lock held(roster);
+    const char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    if (hold_s > 0)
+      ::sleep(hold_s);
+    else
+      ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  (void)!::read(ready[0], &c, 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+LockHolder::~LockHolder() {
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
 }
 
 }  // namespace lv::test

@@ -1,5 +1,8 @@
 // Classrooms and recorders shared by the tests of the activities and screens.
 #pragma once
+#include <sys/types.h>
+
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,16 @@ void write_one_pupil_class(const std::filesystem::path& data_dir,
 void write_one_pupil_class_utf8(Rig& rig, const std::vector<std::string>& paragraphs);
 // That pupil's record as the file now holds it.
 PupilRecord first_pupil(const Rig& rig);
+
+// Another process that holds the class's lock, as a computer frozen while it
+// records would: until it is dropped, or for `hold_s` seconds.
+struct LockHolder {
+  explicit LockHolder(const std::filesystem::path& roster, unsigned hold_s = 0);
+  ~LockHolder();
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  pid_t pid = -1;
+};
 
 // A scripted backend that keeps every distinct row 23 the program showed, so a
 // message that a wait later clears can still be seen.
