@@ -51,9 +51,13 @@ TEST(ReperCandidates, StrippedWordsUnderThirteenCharactersWithoutLoneMarks) {
 TEST(ReperPicks, TwoDifferentEntries) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     Random rnd{seed};
-    const auto picks = word_spotting::pick_turns(8, rnd);
+    std::vector<int> picks;
+    for (int t = 0; t < 2; ++t) picks.push_back(word_spotting::pick_target(8, picks, rnd));
     EXPECT_NE(picks[0], picks[1]) << "seed " << seed;
     for (int p : picks) EXPECT_TRUE(p >= 1 && p <= 8);
+    // With fewer than five, only the turn before is avoided.
+    std::vector<int> few{3};
+    EXPECT_NE(word_spotting::pick_target(4, few, rnd), 3) << "seed " << seed;
   }
 }
 

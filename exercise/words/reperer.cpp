@@ -26,21 +26,15 @@ std::vector<std::string> candidate_list(const std::vector<std::string>& paragrap
   return stripped_candidates(paragraphs, kTooLong, kMaxCandidates);
 }
 
-std::array<int, kTurns> pick_turns(int candidates, Random& rnd) {
-  std::array<int, kTurns> picks{};
-  int previous = 0;
-  for (int t = 0; t < kTurns; ++t) {
-    int i = rnd.pick(candidates);
-    if (candidates < kDistinctFrom) {
-      // With one candidate there is no other to draw.
-      while (i == previous && candidates > 1) i = rnd.pick(candidates);
-    } else {
-      while (std::find(picks.begin(), picks.begin() + t, i) != picks.begin() + t)
-        i = rnd.pick(candidates);
-    }
-    picks[static_cast<std::size_t>(t)] = previous = i;
+int pick_target(int candidates, const std::vector<int>& earlier, Random& rnd) {
+  int i = rnd.pick(candidates);
+  if (candidates < kDistinctFrom) {
+    // With one candidate there is no other to draw.
+    while (!earlier.empty() && i == earlier.back() && candidates > 1) i = rnd.pick(candidates);
+  } else {
+    while (std::find(earlier.begin(), earlier.end(), i) != earlier.end()) i = rnd.pick(candidates);
   }
-  return picks;
+  return i;
 }
 
 std::vector<std::string> planted(std::vector<std::string> list, const std::string& target,
@@ -281,10 +275,11 @@ int show_turn_results(Ui& ui, const Counts& c) {
   return word_spotting::turn_cost(e);
 }
 
-void play_turn(Game& g, int turn, int pick) {
+void play_turn(Game& g, int turn, std::vector<int>& picks) {
   Ui& ui = g.st.ui;
   g.counts = {};
-  g.target = g.candidates[static_cast<std::size_t>(pick - 1)];
+  picks.push_back(word_spotting::pick_target(static_cast<int>(g.candidates.size()), picks, ui.rnd));
+  g.target = g.candidates[static_cast<std::size_t>(picks.back() - 1)];
   const auto length = static_cast<std::size_t>(ui.rnd.pick(9) + 1);
   memorise_the_target(ui, g.target);
   draw_the_passing_screen(ui, g.target, turn);
@@ -309,9 +304,8 @@ void reperer(ExerciseState& st) {
       {st.paragraphs.begin(), st.paragraphs.begin() + static_cast<long>(count)});
   if (g.candidates.size() < kFewestCandidates) too_short_notice(st, 1);
   st.mark = 10;
-  const auto picks = word_spotting::pick_turns(static_cast<int>(g.candidates.size()), ui.rnd);
-  for (int turn = 1; turn <= kTurns; ++turn)
-    play_turn(g, turn, picks[static_cast<std::size_t>(turn - 1)]);
+  std::vector<int> picks;  // each turn draws its target, then its planted length
+  for (int turn = 1; turn <= kTurns; ++turn) play_turn(g, turn, picks);
   st.mark = std::max(st.mark, 0);
   results_screen(st, st.mark);
 }

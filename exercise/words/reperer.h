@@ -1,7 +1,6 @@
 // The pure parts of "Repérer": the candidates, the picks of the two turns, the
 // planting of the target and what a turn's errors cost.
 #pragma once
-#include <array>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,9 @@ constexpr std::size_t kMaxCandidates = 83;
 // at most 83.
 std::vector<std::string> candidate_list(const std::vector<std::string>& paragraphs);
 
-// Candidate numbers (from 1) of the two turns: different entries from five
-// candidates on; with fewer, only different from the turn before.
-std::array<int, kTurns> pick_turns(int candidates, Random& rnd);
+// The candidate number (from 1) of a turn's target: another than the earlier
+// turns' from five candidates on; with fewer, only another than the turn before.
+int pick_target(int candidates, const std::vector<int>& earlier, Random& rnd);
 
 // The list of a turn: every entry of the planted length becomes the target.
 std::vector<std::string> planted(std::vector<std::string> list, const std::string& target,
