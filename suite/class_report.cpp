@@ -36,6 +36,14 @@ std::string text_average(const PupilRecord& p, const Averages& av, int text) {
   return {};
 }
 
+// The overall average, or nothing for a pupil without any mark yet (where the
+// results table shows 0, a teacher would read a zero average).
+std::string overall_average(const PupilRecord& p, const Averages& av) {
+  for (int t = 1; t <= kMarkBlocks; ++t)
+    if (!text_average(p, av, t).empty()) return decimal(av.overall);
+  return {};
+}
+
 // Texts the report covers: those of the class, at most the roster's blocks.
 int text_count(const std::vector<ClassText>& texts) {
   return std::min(static_cast<int>(texts.size()), kMarkBlocks);
@@ -77,7 +85,9 @@ std::string report_table(const std::string& class_name, const Roster& roster,
     const PupilRecord& p = roster.records[static_cast<std::size_t>(i)];
     const Averages av = compute_averages(p, true);
     out += "\n" + utf8(p.surname) + " " + utf8(p.first_name) + " : " + std::to_string(p.counter) +
-           " exercices, moyenne générale " + decimal(av.overall) + "\n";
+           " exercices, moyenne générale " +
+           (overall_average(p, av).empty() ? "(pas encore de note)" : overall_average(p, av)) +
+           "\n";
     std::string head = padded("", kLabel);
     for (int t = 1; t <= n; ++t) head += padded("T" + std::to_string(t), kCell);
     out += line(head);
@@ -111,7 +121,7 @@ std::string report_csv(const Roster& roster, const std::vector<ClassText>& texts
              csv_field(utf8(texts[static_cast<std::size_t>(t - 1)].title)) + ";" +
              (text_read(p, t) ? "oui" : "non");
       for (int k = 1; k <= kScoredActivities; ++k) out += ";" + mark_text(p, t, k);
-      out += ";" + text_average(p, av, t) + ";" + decimal(av.overall) + "\r\n";
+      out += ";" + text_average(p, av, t) + ";" + overall_average(p, av) + "\r\n";
     }
   }
   return out;
