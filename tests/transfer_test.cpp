@@ -22,6 +22,16 @@ namespace {
 namespace fs = std::filesystem;
 using Started = std::vector<std::string>;
 
+// A class roster whose one pupil is named `surname`.
+std::string roster_of(const char* surname) {
+  Roster r;
+  r.records[0].surname = surname;
+  r.records[0].first_name = "Eva";
+  r.count = 1;
+  return encode_roster(r);
+}
+const std::string kNewRoster = roster_of("NOUVEAU");
+
 // A computer room's two sides: classes/ of the data directory and the stick
 // in drive A:, taken as mounted.
 struct Room {
@@ -126,11 +136,11 @@ TEST(Transfer, NothingToCopyOnEitherSide) {
 TEST(Transfer, ImportsANewClassWithoutAQuestionCreatingClassesIfNeeded) {
   Room room;
   fs::remove(room.classes);
-  Room::put(room.floppy / "cm1.lve", "roster");
+  Room::put(room.floppy / "cm1.lve", kNewRoster);
   Room::put(room.floppy / "cm1.txt", "texts");
   room.direction(1).key(keys::kEnter).key(keys::kEnter);
   room.run();
-  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "roster");
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), kNewRoster);
   EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "texts");
   EXPECT_FALSE(room.showed("existe déjà"));
   EXPECT_EQ(room.sb.first("Transfert effectué."), room.sb.last("Transfert effectué."));
@@ -143,14 +153,14 @@ TEST(Transfer, AnExistingClassAsksWhatToCopy) {
   const struct {
     int downs;  // in the choice
     bool escape;
-    const char* roster;
+    std::string roster;
     const char* texts;
     const char* shown;
     Started started;
   } cases[] = {
       {0, false, "old roster", "new texts", "Transfert effectué.", {"copie_lv", "copie_lv"}},
-      {1, false, "new roster", "old texts", "Transfert effectué.", {"copie_lv", "copie_lv"}},
-      {2, false, "new roster", "new texts", "Transfert effectué.", {"copie_lv"}},
+      {1, false, kNewRoster, "old texts", "Transfert effectué.", {"copie_lv", "copie_lv"}},
+      {2, false, kNewRoster, "new texts", "Transfert effectué.", {"copie_lv"}},
       {3, false, "old roster", "old texts", "Transfert annulé", {"copie_lv", "menu"}},
       {0, true, "old roster", "old texts", "Transfert annulé", {"copie_lv", "menu"}},
   };
@@ -159,7 +169,7 @@ TEST(Transfer, AnExistingClassAsksWhatToCopy) {
     // The hard disk spells the files its own way; the copies keep it.
     Room::put(room.classes / "cm1.lve", "old roster");
     Room::put(room.classes / "Cm1.Txt", "old texts");
-    Room::put(room.floppy / "CM1.LVE", "new roster");
+    Room::put(room.floppy / "CM1.LVE", kNewRoster);
     Room::put(room.floppy / "CM1.TXT", "new texts");
     room.direction(1).key(keys::kEnter);
     for (int i = 0; i < c.downs; ++i) room.sb.ext(keys::kDown);
@@ -237,6 +247,32 @@ TEST(Transfer, AClassWithoutItsTextFileIsNotCopied) {
     EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << direction;
     EXPECT_TRUE(room.showed("Il manque le fichier CM1.TXT : rien n'a été copié.")) << direction;
     EXPECT_EQ(Room::names(direction == 1 ? room.classes : room.floppy).size(), 0u) << direction;
+  }
+}
+
+// A roster on the stick that is not one (cut short on the way, or any file
+// named so) would replace the class's pupils and marks: nothing is copied.
+TEST(Transfer, ADamagedRosterOnTheStickIsNotCopied) {
+  const std::string damaged[] = {kNewRoster.substr(0, 433 * 20), std::string(kRosterSize, 'x')};
+  for (const int downs : {1, 2}) {  // "Transfert des élèves", "Transfert élèves et textes"
+    for (const std::string& bytes : damaged) {
+      Room room;
+      const std::string old_roster = roster_of("ANCIEN");
+      Room::put(room.classes / "CM1.LVE", old_roster);
+      Room::put(room.classes / "CM1.TXT", "old texts");
+      Room::put(room.floppy / "CM1.LVE", bytes);
+      Room::put(room.floppy / "CM1.TXT", "new texts");
+      room.direction(1).key(keys::kEnter);
+      for (int i = 0; i < downs; ++i) room.sb.ext(keys::kDown);
+      room.sb.key(keys::kEnter).key(keys::kEnter);
+      EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << downs << " " << bytes.size();
+      EXPECT_TRUE(room.showed("Le fichier CM1.LVE de la disquette est abîmé : rien n'a été copié."))
+          << downs << " " << bytes.size() << "\n"
+          << room.screen();
+      EXPECT_FALSE(room.showed("Transfert effectué.")) << downs << " " << bytes.size();
+      EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), old_roster) << downs << " " << bytes.size();
+      EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts") << downs << " " << bytes.size();
+    }
   }
 }
 
@@ -325,7 +361,7 @@ TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
     Room room;
     Room::put(room.classes / "CM1.LVE", "old roster");
     Room::put(room.classes / "CM1.TXT", "old texts");
-    Room::put(room.floppy / "CM1.LVE", "new roster");
+    Room::put(room.floppy / "CM1.LVE", kNewRoster);
     Room::put(room.floppy / "CM1.TXT", "new texts");
     files::FaultPlan plan;
     plan.fail(op, 2, ENOSPC);  // the roster's copy, after the text file's
@@ -357,13 +393,13 @@ TEST(Transfer, TheCorrectionPromptRetriesTheCopy) {
     return real(dirfd, name, flags, mode);
   };
   drive::ScopedCalls seam(calls);
-  Room::put(room.floppy / "CM1.LVE", "roster");
+  Room::put(room.floppy / "CM1.LVE", kNewRoster);
   Room::put(room.floppy / "CM1.TXT", "texts");
   room.direction(1).key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);
   room.run();
   EXPECT_TRUE(room.showed("Disque non prêt."));
   EXPECT_TRUE(room.showed("Transfert effectué."));
-  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "roster");
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), kNewRoster);
 }
 
 TEST(Transfer, ErrorsOutsideACopy) {
@@ -443,7 +479,7 @@ TEST(Transfer, TheChooserOnScreen) {
   Room room;
   for (int i = 1; i <= 28; ++i) {
     const std::string name = (i < 10 ? "C0" : "C") + std::to_string(i);
-    Room::put(room.floppy / (name + ".LVE"), name);
+    Room::put(room.floppy / (name + ".LVE"), roster_of(name.c_str()));
     Room::put(room.floppy / (name + ".TXT"), name);
   }
   room.direction(1).key('M').key('M').ext(keys::kDown);
@@ -452,7 +488,7 @@ TEST(Transfer, TheChooserOnScreen) {
   room.run();
   EXPECT_TRUE(room.showed("↑ ↓ → ← puis ◄─┘                    [Echap] = Fin"));
   EXPECT_TRUE(room.showed("Choisissez votre classe :"));
-  EXPECT_EQ(Room::get(room.classes / "C12.LVE"), "C12");
+  EXPECT_EQ(Room::get(room.classes / "C12.LVE"), roster_of("C12"));
   EXPECT_GE(room.desk.con.beeps, 2);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/roster.h"
 #include "common/text_library.h"
 #include "common/toolkit.h"
 #include "platform/cp850.h"
@@ -35,14 +36,14 @@ fs::path classes_dir(Platform& pf) {
   return pf.data_dir / "classes";
 }
 
-// A class whose text file is missing on the source is not copied at all: row 23
-// names the file; then the program starts again.
-[[noreturn]] void missing_file_notice(Ui& ui, const std::string& file) {
+// A class whose text file is missing on the source, or whose roster there is
+// damaged, is not copied at all: row 23 says why; then the program starts again.
+[[noreturn]] void nothing_copied_notice(Ui& ui, const std::string& why) {
   Console& con = ui.con;
   con.beep();
   blank_row23(ui, ui.pal.light_red, ui.pal.black);
   con.locate(23, 2);
-  con.print("Il manque le fichier " + file + " : rien n'a été copié."_cp + "  ");
+  con.print(why + " : rien n'a été copié."_cp + "  ");
   con.color(ui.pal.grey);
   con.print(enter_symbol());
   con.color(ui.pal.white);
@@ -50,17 +51,24 @@ fs::path classes_dir(Platform& pf) {
   restart(ui);
 }
 
-// Drive A: to classes/. False, with nothing copied, when the text file that
-// should go with the roster is not on the drive.
-bool copy_from_drive(Platform& pf, const std::string& name, Copied what) {
+std::string missing_file(const std::string& name) {
+  return "Il manque le fichier " + name + ".TXT";
+}
+
+// Drive A: to classes/. With nothing copied, the reason when the text file
+// that should go with the roster is not on the drive, or when the roster there
+// is damaged (it would replace the class's pupils and marks); empty once copied.
+std::string copy_from_drive(Platform& pf, const std::string& name, Copied what) {
   drive::Drive d(pf.drive_a);
   const std::optional<std::string> roster_on_drive = d.find(name + ".LVE");
   const std::optional<std::string> texts_on_drive = d.find(name + ".TXT");
-  if (what.texts && !texts_on_drive) return false;
+  if (what.texts && !texts_on_drive) return missing_file(name);
   if (what.pupils && !roster_on_drive)
     throw RunError(err::kFileNotFound, "no " + name + ".LVE on " + pf.drive_a.string());
   const std::string texts = what.texts ? d.read(*texts_on_drive, kFileLimit) : std::string();
   const std::string roster = what.pupils ? d.read(*roster_on_drive, kFileLimit) : std::string();
+  if (what.pupils && roster_state(roster) == RosterState::damaged)
+    return "Le fichier " + name + ".LVE de la disquette est abîmé"_cp;
 
   const fs::path dir = classes_dir(pf);
   std::error_code ec;
@@ -71,7 +79,7 @@ bool copy_from_drive(Platform& pf, const std::string& name, Copied what) {
   finish_text_move_locked(roster_path);  // a text deletion cut short comes first
   if (what.texts) files::write_file_atomic(files::find_dos(dir, name + ".TXT"), texts);
   if (what.pupils) files::write_file_atomic(roster_path, roster);
-  return true;
+  return {};
 }
 
 // classes/ to drive A:. False, with nothing copied, when the class has no text file.
@@ -98,9 +106,9 @@ bool copy_to_drive(Platform& pf, const std::string& name) {
 // Copies in a disk step (retried after a correction); a missing text file
 // ends the transfer with its notice.
 void import_files(TransferProgram& t, const std::string& name, Copied what) {
-  bool copied = true;
-  disk_step(t.ui, [&] { copied = copy_from_drive(t.ui.pf, name, what); });
-  if (!copied) missing_file_notice(t.ui, name + ".TXT");
+  std::string refused;
+  disk_step(t.ui, [&] { refused = copy_from_drive(t.ui.pf, name, what); });
+  if (!refused.empty()) nothing_copied_notice(t.ui, refused);
 }
 
 // name + " existe déjà sur le disque " + the directory path, its start cut off
@@ -163,7 +171,7 @@ void import_class(TransferProgram& t, const std::string& name,
 void export_class(TransferProgram& t, const std::string& name) {
   bool copied = true;
   disk_step(t.ui, [&] { copied = copy_to_drive(t.ui.pf, name); });
-  if (!copied) missing_file_notice(t.ui, name + ".TXT");
+  if (!copied) nothing_copied_notice(t.ui, missing_file(name));
 }
 
 void completion_box(Ui& ui) {
