@@ -41,13 +41,6 @@ struct Desk : test::ExerciseDesk<Recorder> {
       return false;
     }
   }
-  std::string row(int r) const { return screen_row_utf8(con.screen(), r); }
-  std::string cut(int r, int c, int n) const {
-    std::string bytes;
-    for (int i = 0; i < n; ++i) bytes += static_cast<char>(con.char_at(r, c + i));
-    return cp850::to_utf8(bytes);
-  }
-  int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
 };
 
 bool contains(const std::string& row, std::string_view text) {
@@ -77,21 +70,21 @@ TEST(Deviner, TriesOfAFourLetterWord) {
   Desk d(kAbcd);
   EXPECT_FALSE(d.play());
   EXPECT_TRUE(contains(d.row(6), "8 essais")) << d.row(6);
-  EXPECT_EQ(d.cut(12, 39, 4), "....");
+  EXPECT_EQ(d.text_at(12, 39, 4), "....");
   EXPECT_TRUE(contains(d.row(23), "Tape une lettre       [*] = aide"));
-  EXPECT_EQ(d.cut(21, 78, 1), "5");  // the turns left
+  EXPECT_EQ(d.text_at(21, 78, 1), "5");  // the turns left
 
   Desk seven(kAbcd);
   seven.sb.type("efghijk");
   EXPECT_FALSE(seven.play());
   EXPECT_TRUE(contains(seven.row(6), "Dernier essai")) << seven.row(6);
-  EXPECT_EQ(seven.cut(17, 34, 13), "E F G H I J K");
+  EXPECT_EQ(seven.text_at(17, 34, 13), "E F G H I J K");
 
   Desk eight(kAbcd);
   eight.sb.type("efghijkl");
   EXPECT_FALSE(eight.play());
   EXPECT_TRUE(contains(eight.row(23), "Solution"));
-  EXPECT_EQ(eight.cut(12, 39, 4), "ABCD");
+  EXPECT_EQ(eight.text_at(12, 39, 4), "ABCD");
   EXPECT_EQ(eight.bg_at(12, 39), 4);
   EXPECT_EQ(eight.con.beeps, 1);
 }
@@ -104,10 +97,10 @@ TEST(Deviner, RightLettersFromTheLastTryOnCostNothing) {
   d.sb.type("efg");
   EXPECT_FALSE(d.play());
   EXPECT_TRUE(contains(d.row(6), "Dernier essai")) << d.row(6);
-  EXPECT_EQ(d.cut(12, 37, 8), "ABCDEFG.");
-  EXPECT_EQ(d.cut(17, 27, 27), "I J K L M N O A B C D E F G");
+  EXPECT_EQ(d.text_at(12, 37, 8), "ABCDEFG.");
+  EXPECT_EQ(d.text_at(17, 27, 27), "I J K L M N O A B C D E F G");
   // The box is wider than the usual one, which starts at column 28.
-  EXPECT_EQ(d.cut(17, 25, 2), "██");
+  EXPECT_EQ(d.text_at(17, 25, 2), "██");
   EXPECT_EQ(d.con.attr_at(17, 25) & 15, 2);
 
   Desk lost(repeated("abcdefgh", 7));

@@ -82,9 +82,6 @@ struct Desk : test::ExerciseDesk<Recorder> {
       return false;
     }
   }
-  std::string row(int r) const { return screen_row_utf8(con.screen(), r); }
-  int fg_at(int r, int c) const { return con.attr_at(r, c) & 15; }
-  int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
 };
 
 TEST(Ponctuer, AttemptsAndMarks) {

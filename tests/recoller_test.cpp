@@ -45,11 +45,6 @@ struct Desk : test::ExerciseDesk<Recorder> {
       return false;
     }
   }
-  std::string cut(int r, int c, int n) const {
-    std::string bytes;
-    for (int i = 0; i < n; ++i) bytes += static_cast<char>(con.char_at(r, c + i));
-    return cp850::to_utf8(bytes);
-  }
 };
 
 std::string repeated(const std::string& word, int n) {
@@ -141,8 +136,8 @@ TEST(Recoller, TheScreensOfARun) {
 TEST(Recoller, LettersAreScatteredApart) {
   Desk d(kFiveTurns);
   EXPECT_FALSE(d.play());
-  EXPECT_EQ(d.cut(18, 38, 6), "......");
-  EXPECT_EQ(d.cut(23, 39, 19), "[*] = liste entière");
+  EXPECT_EQ(d.text_at(18, 38, 6), "......");
+  EXPECT_EQ(d.text_at(23, 39, 19), "[*] = liste entière");
 
   // A nine-letter word with repeats, over many draws.
   for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -194,7 +189,7 @@ TEST(Recoller, WrongAnswersAreExplainedThenSolved) {
   EXPECT_FALSE(d.play());
   EXPECT_TRUE(d.sb.showed("Solution : ballon"));
   EXPECT_EQ(d.con.beeps, 2);
-  EXPECT_EQ(d.cut(21, 77, 2), " 5");  // still the first turn
+  EXPECT_EQ(d.text_at(21, 77, 2), " 5");  // still the first turn
 }
 
 TEST(Recoller, TheListOfWords) {
@@ -204,10 +199,10 @@ TEST(Recoller, TheListOfWords) {
   EXPECT_FALSE(l.play());
   const std::string first_column[] = {"alpha", "bravo", "charlie", "delta", "echoes"};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(l.cut(16 + i, 30, static_cast<int>(first_column[i].size())), first_column[i]);
+    EXPECT_EQ(l.text_at(16 + i, 30, static_cast<int>(first_column[i].size())), first_column[i]);
   }
-  EXPECT_EQ(l.cut(16, 45, 7), "foxtrot");
-  EXPECT_EQ(l.cut(17, 45, 7), "golfeur");
+  EXPECT_EQ(l.text_at(16, 45, 7), "foxtrot");
+  EXPECT_EQ(l.text_at(17, 45, 7), "golfeur");
 }
 
 TEST(Recoller, Marks) {

@@ -44,13 +44,6 @@ struct Desk : test::ExerciseDesk<Recorder> {
       return false;
     }
   }
-  std::string row(int r) const { return screen_row_utf8(con.screen(), r); }
-  std::string cut(int r, int c, int n) const {
-    std::string bytes;
-    for (int i = 0; i < n; ++i) bytes += static_cast<char>(con.char_at(r, c + i));
-    return cp850::to_utf8(bytes);
-  }
-  int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
 };
 
 std::string repeated(const std::string& word, int n) {
@@ -184,8 +177,8 @@ TEST(Reconstituer, OneWordUncoversEveryPlaceAndRefusalsCostNothing) {
   q.sb.key(13);
   word(q.sb, "chat");
   EXPECT_FALSE(q.play());
-  EXPECT_EQ(q.cut(11, 10, 57), "Le chat ____ le _____, ____ le chat _____ ____ le chat du");
-  EXPECT_EQ(q.cut(21, 77, 2), " 6");  // 9 to uncover, less the three
+  EXPECT_EQ(q.text_at(11, 10, 57), "Le chat ____ le _____, ____ le chat _____ ____ le chat du");
+  EXPECT_EQ(q.text_at(21, 77, 2), " 6");  // 9 to uncover, less the three
 
   Desk r(kChats);
   r.sb.key(27).key('n');  // Escape at the memorising wait asks; no goes on
@@ -305,8 +298,8 @@ TEST(Reconstituer, LongParagraphIsCutAboveTheEntryBox) {
   Desk d(paragraph);
   EXPECT_FALSE(d.play());
   for (int c = 1; c <= 80; ++c) EXPECT_EQ(d.bg_at(17, c), 1) << "column " << c;
-  EXPECT_EQ(d.cut(14, 10, 5), "abcde");  // the eighth line
-  EXPECT_EQ(d.cut(16, 10, 5), "▀▀▀▀▀");  // the panel's lower edge
+  EXPECT_EQ(d.text_at(14, 10, 5), "abcde");  // the eighth line
+  EXPECT_EQ(d.text_at(16, 10, 5), "▀▀▀▀▀");  // the panel's lower edge
 
   Desk w(paragraph);
   w.sb.key(13);
@@ -327,7 +320,7 @@ TEST(Reconstituer, AWordTheLineCannotHoldStaysVisible) {
     EXPECT_EQ(q.bg_at(r, 1), 1) << "row " << r;
     EXPECT_EQ(q.bg_at(r, 80), 1) << "row " << r;
   }
-  EXPECT_EQ(q.cut(18, 1, 8), "        ");
+  EXPECT_EQ(q.text_at(18, 1, 8), "        ");
 
   Desk d(paragraph);
   d.sb.key(13);

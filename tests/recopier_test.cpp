@@ -56,14 +56,6 @@ struct Copy : test::ExerciseDesk<Recorder> {
     st.paragraph_count = static_cast<int>(paragraphs.size());
     st.paragraphs = std::move(paragraphs);
   }
-
-  std::string text_at(int r, int c, int n) const {
-    std::string bytes;
-    for (int i = 0; i < n; ++i) bytes += static_cast<char>(con.char_at(r, c + i));
-    return cp850::to_utf8(bytes);
-  }
-  int fg_at(int r, int c) const { return con.attr_at(r, c) & 15; }
-  int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
 };
 
 void choose_mode(ScriptedBackend& sb, int mode) {

@@ -104,15 +104,6 @@ struct Desk : test::ExerciseDesk<Recorder> {
       return false;
     }
   }
-  std::string row(int r) const { return screen_row_utf8(con.screen(), r); }
-  std::string text_at(int r, int c, std::size_t n) const {
-    std::string bytes;
-    for (std::size_t i = 0; i < n; ++i)
-      bytes += static_cast<char>(con.char_at(r, c + static_cast<int>(i)));
-    return cp850::to_utf8(bytes);
-  }
-  int fg_at(int r, int c) const { return con.attr_at(r, c) & 15; }
-  int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
 };
 
 TEST(Separer, AttemptsAndMarks) {

@@ -74,9 +74,6 @@ struct Desk : test::ExerciseDesk<Recorder> {
       return false;
     }
   }
-  std::string row(int r) const { return screen_row_utf8(con.screen(), r); }
-  int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
-  int fg_at(int r, int c) const { return con.attr_at(r, c) & 15; }
 };
 
 // Script pieces. Each wait of the turn takes one key: the flashed word's

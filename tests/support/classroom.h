@@ -9,6 +9,7 @@
 
 #include "common/roster.h"
 #include "exercise/state.h"
+#include "platform/cp850.h"
 #include "platform/scripted_backend.h"
 #include "tests/support/rig.h"
 
@@ -65,6 +66,17 @@ struct ExerciseDesk {
   Random rnd{4242};
   Ui ui{pf, con, rnd};
   ExerciseState st{ui};
+
+  // Row r of the screen as UTF-8, n cells of it from column c, and a cell's colours.
+  std::string row(int r) const { return screen_row_utf8(con.screen(), r); }
+  std::string text_at(int r, int c, std::size_t n) const {
+    std::string bytes;
+    for (std::size_t i = 0; i < n; ++i)
+      bytes += static_cast<char>(con.char_at(r, c + static_cast<int>(i)));
+    return cp850::to_utf8(bytes);
+  }
+  int fg_at(int r, int c) const { return con.attr_at(r, c) & 15; }
+  int bg_at(int r, int c) const { return (con.attr_at(r, c) >> 4) & 7; }
 };
 
 }  // namespace lv::test
