@@ -13,34 +13,21 @@ for program in menu gestion eleve_lv activ_lv; do
 done
 e2e_make_work
 
-# A key, then a wait until the screen changes: the lists empty the keyboard
-# buffer before each wait, so a key sent with the one before would be lost.
-key() {
-  local before end
-  before=$(e2e_tmux capture-pane -p -e)
-  e2e_keys "$1"
-  end=$(($(e2e_ms) + 3000))
-  while [ "$(e2e_tmux capture-pane -p -e)" = "$before" ]; do
-    (($(e2e_ms) < end)) || e2e_fail "key $1 changed nothing"
-    sleep 0.02
-  done
-}
-
 e2e_start "$E2E_WORK" "$BIN_DIR/menu"
 
 # The launcher in an empty directory: "Créer une classe".
 e2e_wait_screen "Aucune classe : créez-en une"
-key Down
-key Down
+e2e_move Down
+e2e_move Down
 e2e_keys Enter
 e2e_wait_screen "Nom de la nouvelle classe"
 e2e_text "CE1"
 e2e_keys Enter
 e2e_wait_screen "Classe CE1 créée."
 # "Gestion des textes": the text editor, "Ajouter" first.
-key Down
-key Down
-key Down
+e2e_move Down
+e2e_move Down
+e2e_move Down
 e2e_keys Enter
 e2e_wait_row 2 "GESTION DES TEXTES - CLASSE CE1"
 e2e_wait_screen "Aucun texte : choisissez « Ajouter »."
@@ -86,10 +73,10 @@ e2e_keys Enter
 e2e_wait_screen "ACTIVITES de LIVRALO"
 e2e_keys Enter
 e2e_wait_screen "Choix de la vitesse"
-key Down
-key Down
-key Down
-key Down
+e2e_move Down
+e2e_move Down
+e2e_move Down
+e2e_move Down
 e2e_keys Enter
 # Seven readings and six presentations: Enter ends each reading, each prompt
 # and each timed wait, until the results.
