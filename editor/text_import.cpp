@@ -19,7 +19,9 @@ constexpr std::size_t kImportLimit = 64 * 1024;
 constexpr char kNoBreakSpace = static_cast<char>(255);  // CP850; the erased-text marker
 
 ImportedText refused(std::string problem) {
-  return {{}, std::move(problem)};
+  ImportedText out;
+  out.problem = std::move(problem);
+  return out;
 }
 
 // "U+20AC": the character itself cannot be shown in CP850.
@@ -62,7 +64,7 @@ std::string control_problem(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-ImportedText text_from_file_bytes(std::string_view bytes) {
+ImportedText text_from_file_bytes(std::string_view bytes, int /*reading*/) {
   if (bytes.find('\0') != std::string_view::npos)
     return refused("Ce fichier n'est pas un texte (il contient des octets nuls).");
   const DecodedText decoded = decode_text(bytes);
@@ -76,6 +78,7 @@ ImportedText text_from_file_bytes(std::string_view bytes) {
   while (at < lines.size() && blank(lines[at])) ++at;
   if (at == lines.size()) return refused("Le fichier est vide.");
   ImportedText out;
+  out.reading_name = decoded.was_utf8 ? "UTF-8" : "code 850";
   out.text.title = lines[at++];
   // Paragraphs separated by empty lines when the body has any between two of
   // its lines; otherwise one paragraph per line.
@@ -101,7 +104,7 @@ ImportedText text_from_file_bytes(std::string_view bytes) {
   return out;
 }
 
-ImportedText import_text_file(const fs::path& path, std::string_view name) {
+ImportedText import_text_file(const fs::path& path, std::string_view name, int reading) {
   const std::string shown(name);
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
@@ -116,7 +119,7 @@ ImportedText import_text_file(const fs::path& path, std::string_view name) {
       return refused("Fichier trop grand (plus de 64 Ko) : " + shown);
     return refused("Fichier illisible : " + shown);
   }
-  return text_from_file_bytes(bytes);
+  return text_from_file_bytes(bytes, reading);
 }
 
 }  // namespace lv

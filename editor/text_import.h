@@ -13,11 +13,19 @@ namespace lv {
 struct ImportedText {
   ClassText text;
   std::string problem;  // CP850, for the teacher; empty when the text was read
+  // How the bytes were read, shown to the teacher (CP850: "UTF-8", "code 850"...).
+  std::string reading_name;
+  // Another reading of the same bytes exists: import again with `reading` + 1.
+  bool other_reading = false;
+  // What a document lost on the way (notes, tables, images), CP850; empty when nothing.
+  std::string dropped;
 };
 
-// From the file's bytes (pure). `name` is how the teacher named the file.
-ImportedText text_from_file_bytes(std::string_view bytes);
+// From the file's bytes (pure), in the `reading`-th most likely of its readings
+// (0: the likeliest).
+ImportedText text_from_file_bytes(std::string_view bytes, int reading = 0);
 // Reads the file first: missing, a directory, unreadable or too large is a problem too.
-ImportedText import_text_file(const std::filesystem::path& path, std::string_view name);
+ImportedText import_text_file(const std::filesystem::path& path, std::string_view name,
+                              int reading = 0);
 
 }  // namespace lv
