@@ -51,7 +51,7 @@ std::string roster_bytes(Platform& pf) {
   return files::read_file(roster_path(pf, kRoster));
 }
 
-// The class as the issue tells it: BERNARD Tom chooses his name and a text in
+// A class of three where a record shifts under a pupil: BERNARD Tom chooses his name and a text in
 // the pupil program; before the exercise program starts, another computer
 // deletes MARTIN Léa, so that Tom now lives in record 1 and PETIT Julie in
 // record 2. The greeting and the mark must still be Tom's.
