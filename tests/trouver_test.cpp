@@ -353,16 +353,26 @@ TEST(Trouver, WholeText) {
   EXPECT_FALSE(d.sb.showed("loup"));
 }
 
-TEST(Trouver, AFirstParagraphOf720IsTooShort) {
-  Desk d(std::string(719, 'a') + " ");
-  d.sb.key(kEnter);  // the notice
-  try {
-    trouver(d.st);
-    ADD_FAILURE() << "no notice";
-  } catch (const StartProgram& s) {
-    EXPECT_EQ(s.name, "activ_lv");
+TEST(Trouver, AFirstParagraphOf720IsTooLongAndAnEmptyTextTooShort) {
+  struct Case {
+    std::vector<std::string> paragraphs;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {{std::string(719, 'a') + " ", "b "}, "Le premier paragraphe est trop long !"},
+      {{" "}, "Le texte est trop court !"},
+  };
+  for (const Case& c : cases) {
+    Desk d(c.paragraphs);
+    d.sb.key(kEnter);  // the notice
+    try {
+      trouver(d.st);
+      ADD_FAILURE() << "no notice";
+    } catch (const StartProgram& s) {
+      EXPECT_EQ(s.name, "activ_lv");
+    }
+    EXPECT_TRUE(d.sb.showed(c.notice)) << c.notice;
   }
-  EXPECT_TRUE(d.sb.showed("Le texte est trop court !"));
 }
 
 TEST(Trouver, HighlightMoves) {
