@@ -48,12 +48,44 @@ TEST(EcrireMask, MarksElisionsAndCompoundsStayVisible) {
       {"(\"oui", "(\"───", "oui"},
       {"l'école", "l'─────", "école"},
       {"l'école,", "l'─────,", "école"},
-      {"aujourd'hui", "aujourd'───", "hui"},
       {"peut-être", "────-être", "peut"},
       {"arc-en-ciel,", "───-en-ciel,", "arc"},
       {"d'...", "d'...", ""},
       {"--oui", "--oui", ""},
       {"-", "-", ""},
+  };
+  for (const Case& c : cases) {
+    const auto m = erased_words::mask_word(cp850::from_utf8(c.word));
+    EXPECT_EQ(cp850::to_utf8(m.display), c.display) << c.word;
+    EXPECT_EQ(cp850::to_utf8(m.expected), c.expected) << c.word;
+  }
+}
+
+TEST(EcrireMask, AnApostropheIsAnElisionOnlyAfterOneLetterOrAQu) {
+  struct Case {
+    const char* word;  // UTF-8
+    const char* display;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"d'une", "d'───", "une"},
+      {"J'ai", "J'──", "ai"},
+      {"\"l'oiseau", "\"l'──────", "oiseau"},
+      {"qu'il", "qu'──", "il"},
+      {"Qu'elle", "Qu'────", "elle"},
+      {"QU'ON", "QU'──", "ON"},
+      {"jusqu'à", "jusqu'─", "à"},
+      {"Lorsqu'il,", "Lorsqu'──,", "il"},
+      {"puisqu'on", "puisqu'──", "on"},
+      {"quoiqu'elle", "quoiqu'────", "elle"},
+      // Any other apostrophe belongs to the word, which is asked whole.
+      {"aujourd'hui,", "───────────,", "aujourd'hui"},
+      {"presqu'île", "──────────", "presqu'île"},
+      {"prud'homme.", "──────────.", "prud'homme"},
+      // After an elided article the end of a compound stays visible.
+      {"l'arc-en-ciel.", "l'───-en-ciel.", "arc"},
+      {"c'est-à-dire", "c'───-à-dire", "est"},
+      {"qu'aujourd'hui", "qu'───────────", "aujourd'hui"},
   };
   for (const Case& c : cases) {
     const auto m = erased_words::mask_word(cp850::from_utf8(c.word));
@@ -180,6 +212,7 @@ TEST(EcrireGame, TheMaskedWordAndThePartTyped) {
       {"l'école", "l'─────", {"ÉCOLE"}, "école", 10},
       {"l'école", "l'─────", {"ecole", "école"}, "école", 7},  // the accent must be typed
       {"peut-être", "────-être", {"peut"}, "peut", 10},
+      {"aujourd'hui,", "───────────,", {"hui", "aujourd'hui"}, "AUJOURD'HUI", 7},
   };
   for (const Case& c : cases) {
     Game g(repeated(c.word, 4) + "à à ");  // "à" is never asked

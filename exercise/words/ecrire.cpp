@@ -91,15 +91,29 @@ void set_apart_leading_marks(Span& s) {
   if (s.starts_with_one_of("\"(")) ++s.begin;
 }
 
-// An elided article stays visible with its apostrophe; otherwise the end of a
+bool is_letter(char c) {
+  if (static_cast<unsigned char>(c) >= 128) return upper_char(c) != lower_char(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// What stands before the apostrophe of an elision: one letter (l', d', j'...)
+// or one of the words ending in "qu" that French elides. Any other apostrophe
+// is part of the word ("aujourd'hui", "presqu'île").
+bool is_elided(std::string_view before) {
+  if (before.size() == 1) return is_letter(before.front());
+  const std::string lower = to_lower(before);
+  for (std::string_view w : {"qu", "jusqu", "lorsqu", "puisqu", "quoiqu"})
+    if (lower == w) return true;
+  return false;
+}
+
+// An elided article stays visible with its apostrophe; then the end of a
 // compound, from its hyphen on.
-void set_apart_elision_or_compound(Span& s) {
-  const std::string_view x = s.x();
-  const auto apostrophe = x.find(kApostrophe);
-  if (apostrophe != std::string_view::npos) {
+void set_apart_elision_and_compound(Span& s) {
+  const auto apostrophe = s.x().find(kApostrophe);
+  if (apostrophe != std::string_view::npos && is_elided(s.x().substr(0, apostrophe)))
     s.begin += apostrophe + 1;
-    return;
-  }
+  const std::string_view x = s.x();
   const auto hyphen = x.find(kHyphen);
   if (x != "-" && hyphen != std::string_view::npos) s.end = s.begin + hyphen;
 }
@@ -110,7 +124,7 @@ WordMask mask_word(const std::string& word) {
   Span s{word, 0, word.size()};
   set_apart_final_marks(s);
   set_apart_leading_marks(s);
-  set_apart_elision_or_compound(s);
+  set_apart_elision_and_compound(s);
   WordMask m{word, std::string(s.x())};
   std::fill(m.display.begin() + static_cast<long>(s.begin),
             m.display.begin() + static_cast<long>(s.end), kDash);
