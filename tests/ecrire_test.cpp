@@ -272,17 +272,41 @@ TEST(EcrireGame, TheHelpStaysLongerAfterEachWordThatNeededASecondAttempt) {
   EXPECT_DOUBLE_EQ(shown_s[1], 2.4) << "one word wrong: a pause 1.2";
 }
 
-TEST(EcrireGame, ALongParagraphIsAskedOnlyInTheLinesShown) {
+TEST(EcrireGame, ALongParagraphIsShownWholeButAskedOnlyInTheLinesAboveTheEntryBox) {
   // 84 words fit above the entry box; the words after them are never asked.
   Game g(repeated("abcd", 84) + repeated("wxyz", 36));
   for (int t = 1; t <= 10; ++t) g.typed("abcd");
   ASSERT_TRUE(g.play());
   EXPECT_EQ(g.d.st.mark, 10);
+  // The whole paragraph is there to memorise, with a word on what is left out.
   const Screen* memorise = g.d.sb.first(23, "Mémorise le texte");
   ASSERT_NE(memorise, nullptr);
-  EXPECT_TRUE(screen_row_utf8(*memorise, 16).starts_with("       ▀▀▀")) << "the frame's last row";
-  EXPECT_EQ(screen_row_utf8(*memorise, 17), std::string(80, ' '));
-  EXPECT_FALSE(screen_shows(*memorise, "wxyz"));
+  EXPECT_TRUE(screen_row_utf8(*memorise, 17).starts_with("       ██wxyz wxyz")) << "line 10";
+  // Its last word fills the line: the frame ends two rows lower.
+  EXPECT_TRUE(screen_row_utf8(*memorise, 19).starts_with("       ▀▀▀")) << "the frame's last row";
+  EXPECT_EQ(screen_row_utf8(*memorise, 22)
+                .find("Seules les 7 premières lignes serviront à "
+                      "l'exercice."),
+            13u);
+  EXPECT_EQ(cell_at(*memorise, 22, 14).attr & 15, 14) << "in yellow";
+  // The questions show the lines asked, nothing of the rest.
+  const Screen* question = g.d.sb.first(23, "Tape le mot");
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(screen_row_utf8(*question, 16).starts_with("       ▀▀▀")) << "the frame's last row";
+  for (int r = 17; r <= 20; ++r) {
+    EXPECT_EQ(screen_row_utf8(*question, r).substr(0, 29), std::string(29, ' ')) << r;
+    EXPECT_EQ((cell_at(*question, r, 1).attr >> 4) & 7, 1) << r;
+  }
+  EXPECT_EQ(screen_row_utf8(*question, 22), std::string(80, ' '));
+  EXPECT_FALSE(screen_shows(*question, "wxyz"));
+}
+
+TEST(EcrireGame, AParagraphAskedWholeSaysNothingOfItsLines) {
+  Game g(repeated("abcd", 84));
+  EXPECT_FALSE(g.play());  // at the first question
+  const Screen* memorise = g.d.sb.first(23, "Mémorise le texte");
+  ASSERT_NE(memorise, nullptr);
+  EXPECT_EQ(screen_row_utf8(*memorise, 22), std::string(80, ' '));
 }
 
 TEST(EcrireGame, AWordLongerThanThePanelLineIsNeverAsked) {
