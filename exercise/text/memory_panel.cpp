@@ -92,10 +92,12 @@ int lines_of(const std::vector<std::string>& words, std::size_t count) {
 
 void say_what_is_used(Ui& ui, const PanelWords& p) {
   if (p.all_used()) return;
+  const int lines = lines_of(p.words, p.used);
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kNoticeRow, ui.pal.yellow,
-                  "Seules les " + std::to_string(lines_of(p.words, p.used)) +
-                      " premières lignes serviront à l'exercice."_cp);
+                  lines == 1 ? "Seule la première ligne servira à l'exercice."_cp
+                             : "Seules les " + std::to_string(lines) +
+                                   " premières lignes serviront à l'exercice."_cp);
 }
 
 void clear_whole_panel(Ui& ui, const PanelWords& p) {

@@ -42,7 +42,8 @@ PanelWords reconstituer_words(const std::string& paragraph);
 int lines_of(const std::vector<std::string>& words, std::size_t count);
 
 // On the memorise screen, when the end of the paragraph is left out: "Seules
-// les N premières lignes serviront à l'exercice." on row 22, in yellow on black.
+// les N premières lignes serviront à l'exercice." (or "Seule la première
+// ligne servira à l'exercice.") on row 22, in yellow on black.
 void say_what_is_used(Ui& ui, const PanelWords& p);
 // Clears what a panel of the whole paragraph and that notice left (rows
 // `row` - 1 to 20 in blue, row 22 in black), before the panel of the words used.

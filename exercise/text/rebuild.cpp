@@ -149,14 +149,9 @@ RebuildModel choose_model(ExerciseState& st, const RebuildRules& rules) {
   RebuildModel m;
   m.text = st.paragraphs.at(static_cast<std::size_t>(p - 1));
   m.words = split_word_list(m.text, kRebuildWords);
-  switch (rebuild_fit(rules, m.text, m.words)) {
-    case Fit::too_short:
-      too_short_notice(st, 2);
-    case Fit::too_long:
-      too_long_notice(st, 2);
-    case Fit::fits:
-      break;
-  }
+  const Fit fit = rebuild_fit(rules, m.text, m.words);
+  if (fit == Fit::too_short) too_short_notice(st, 2);
+  if (fit == Fit::too_long) too_long_notice(st, 2);
   m.target = spaced_model(m.text);
   m.max_length = rebuild_limit(m.text);
   return m;
