@@ -119,6 +119,12 @@ std::vector<std::string> demo_problems(const std::vector<ClassText>& texts) {
         case lv::TextProblem::few_candidates:
           out.push_back(where + ": fewer than 8 candidate words");
           break;
+        case lv::TextProblem::cut_by_ecrire:
+          out.push_back(where + ": Ecrire uses only its first lines");
+          break;
+        case lv::TextProblem::cut_by_reconstituer:
+          out.push_back(where + ": Reconstituer uses only its first lines");
+          break;
       }
     }
   }

@@ -13,6 +13,16 @@ std::string paragraph_name(int p) {
   return "Paragraphe " + std::to_string(p);
 }
 
+// What "Ecrire" and "Reconstituer" will do with a paragraph whose end does not
+// fit above their entry box, or nothing.
+std::string cut_clause(bool by_ecrire, bool by_reconstituer) {
+  if (by_ecrire && by_reconstituer)
+    return "« Ecrire » et « Reconstituer » n'en prendront que le début"_cp;
+  if (by_ecrire) return "« Ecrire » n'en prendra que le début"_cp;
+  if (by_reconstituer) return "« Reconstituer » n'en prendra que le début"_cp;
+  return {};
+}
+
 }  // namespace
 
 ClassText trimmed_text(const ClassText& text) {
@@ -57,18 +67,25 @@ std::vector<std::string> activity_warnings(const ClassText& text) {
   const std::vector<TextProblemAt> problems = text_problems(text);
   for (std::size_t i = 0; i < text.paragraphs.size(); ++i) {
     const int p = static_cast<int>(i) + 1;
-    bool too_long = false;
-    for (const TextProblemAt& pr : problems)
-      too_long = too_long || (pr.paragraph == p && (pr.problem == TextProblem::long_paragraph ||
-                                                    pr.problem == TextProblem::many_lines));
-    if (!too_long) continue;
+    auto has = [&](TextProblem problem) {
+      for (const TextProblemAt& pr : problems)
+        if (pr.paragraph == p && pr.problem == problem) return true;
+      return false;
+    };
+    const bool too_long = has(TextProblem::long_paragraph) || has(TextProblem::many_lines);
+    const std::string cut =
+        cut_clause(has(TextProblem::cut_by_ecrire), has(TextProblem::cut_by_reconstituer));
+    if (!too_long && cut.empty()) continue;
     const std::vector<PlacedWord> laid =
         layout_words(split_word_list(text.paragraphs[i] + " "), 80);
     const int lines = laid.empty() ? 0 : laid.back().line + 1;
-    out.push_back(paragraph_name(p) + " long (" + std::to_string(text.paragraphs[i].size()) +
-                  " caractères, "_cp + std::to_string(lines) +
-                  " lignes) : « Recopier » le coupera, « Séparer » et « Ponctuer » "
-                  "pourront le refuser."_cp);
+    std::string clauses =
+        too_long ? "« Recopier » le coupera, « Séparer » et « Ponctuer » pourront le refuser"_cp
+                 : std::string();
+    if (!cut.empty()) clauses += (clauses.empty() ? "" : ", ") + cut;
+    out.push_back(paragraph_name(p) + (too_long ? " long (" : " (") +
+                  std::to_string(text.paragraphs[i].size()) + " caractères, "_cp +
+                  std::to_string(lines) + " lignes) : " + clauses + ".");
   }
   for (const TextProblemAt& pr : problems) {
     if (pr.problem == TextProblem::few_plain_words)

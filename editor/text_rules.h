@@ -1,5 +1,5 @@
 // The limits a text must keep before the editor saves it, and the warnings for
-// paragraphs that some activities will cut or refuse.
+// paragraphs that some activities will cut, use in part or refuse.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -23,8 +23,9 @@ ClassText trimmed_text(const ClassText& text);
 std::string limit_problem(const ClassText& text);
 // The paragraphs with the punctuation spacing that "Séparer" and "Ponctuer" restore.
 ClassText spaced_text(const ClassText& text);
-// The paragraph rules of the demo check, as warnings naming the activities
-// (CP850): the teacher may keep the text all the same.
+// The paragraph rules of the demo check, as warnings naming the activities that
+// will cut, shorten or may refuse a paragraph (CP850): the teacher may keep the
+// text all the same.
 std::vector<std::string> activity_warnings(const ClassText& text);
 
 }  // namespace lv

@@ -1,8 +1,9 @@
 // Inside an activity: the choice of one paragraph of the current text, and the
-// notice that the text or the paragraph is too short for the exercise.
+// notices that the text or the paragraph is too short or too long for the exercise.
 #include "exercise/paragraph_choice.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/toolkit.h"
@@ -16,6 +17,20 @@ std::vector<std::string> paragraph_labels(int n) {
   std::vector<std::string> labels;
   for (int i = 1; i <= n; ++i) labels.push_back(std::to_string(i));
   return labels;
+}
+
+// The message on row 12, the Enter prompt, and back to the menu by a restart:
+// the hand-off file already holds entry flag 2, so no advice box comes back and
+// nothing is recorded.
+[[noreturn]] void refusal_notice(ExerciseState& st, std::string_view message) {
+  Ui& ui = st.ui;
+  title_frame(ui);
+  ui.con.beep();
+  centred_message(ui, 12, ui.pal.light_red, message);
+  enter_prompt(ui, ui.pal.black, false);
+  ui.con.color(-1, ui.pal.blue);
+  ui.con.cls();
+  start_program(ui.pf, programs::kExercise);
 }
 
 }  // namespace
@@ -37,17 +52,12 @@ int choose_paragraph(ExerciseState& st) {
 }
 
 void too_short_notice(ExerciseState& st, int kind) {
-  Ui& ui = st.ui;
-  title_frame(ui);
-  ui.con.beep();
-  centred_message(ui, 12, ui.pal.light_red,
-                  kind == 1 ? "Le texte est trop court !" : "Le paragraphe est trop court !");
-  enter_prompt(ui, ui.pal.black, false);
-  // Back to the menu by a restart: the hand-off file already holds entry flag 2,
-  // so no advice box comes back and nothing is recorded.
-  ui.con.color(-1, ui.pal.blue);
-  ui.con.cls();
-  start_program(ui.pf, programs::kExercise);
+  refusal_notice(st, kind == 1 ? "Le texte est trop court !" : "Le paragraphe est trop court !");
+}
+
+void too_long_notice(ExerciseState& st, int kind) {
+  refusal_notice(
+      st, kind == 1 ? "Le premier paragraphe est trop long !" : "Le paragraphe est trop long !");
 }
 
 }  // namespace lv

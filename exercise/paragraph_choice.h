@@ -1,4 +1,4 @@
-// The paragraph choice inside an activity, and the too-short notice.
+// The paragraph choice inside an activity, and the too-short and too-long notices.
 #pragma once
 #include "exercise/state.h"
 
@@ -12,5 +12,9 @@ int choose_paragraph(ExerciseState& st);
 // "Le texte est trop court !" (kind 1) or "Le paragraphe est trop court !", then
 // the exercise program restarts (entry flag 2, no mark recorded).
 [[noreturn]] void too_short_notice(ExerciseState& st, int kind);
+// The same notice for a paragraph longer than the activity can work on:
+// "Le premier paragraphe est trop long !" (kind 1, the text's first paragraph)
+// or "Le paragraphe est trop long !".
+[[noreturn]] void too_long_notice(ExerciseState& st, int kind);
 
 }  // namespace lv

@@ -48,12 +48,44 @@ TEST(EcrireMask, MarksElisionsAndCompoundsStayVisible) {
       {"(\"oui", "(\"───", "oui"},
       {"l'école", "l'─────", "école"},
       {"l'école,", "l'─────,", "école"},
-      {"aujourd'hui", "aujourd'───", "hui"},
       {"peut-être", "────-être", "peut"},
       {"arc-en-ciel,", "───-en-ciel,", "arc"},
       {"d'...", "d'...", ""},
       {"--oui", "--oui", ""},
       {"-", "-", ""},
+  };
+  for (const Case& c : cases) {
+    const auto m = erased_words::mask_word(cp850::from_utf8(c.word));
+    EXPECT_EQ(cp850::to_utf8(m.display), c.display) << c.word;
+    EXPECT_EQ(cp850::to_utf8(m.expected), c.expected) << c.word;
+  }
+}
+
+TEST(EcrireMask, AnApostropheIsAnElisionOnlyAfterOneLetterOrAQu) {
+  struct Case {
+    const char* word;  // UTF-8
+    const char* display;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"d'une", "d'───", "une"},
+      {"J'ai", "J'──", "ai"},
+      {"\"l'oiseau", "\"l'──────", "oiseau"},
+      {"qu'il", "qu'──", "il"},
+      {"Qu'elle", "Qu'────", "elle"},
+      {"QU'ON", "QU'──", "ON"},
+      {"jusqu'à", "jusqu'─", "à"},
+      {"Lorsqu'il,", "Lorsqu'──,", "il"},
+      {"puisqu'on", "puisqu'──", "on"},
+      {"quoiqu'elle", "quoiqu'────", "elle"},
+      // Any other apostrophe belongs to the word, which is asked whole.
+      {"aujourd'hui,", "───────────,", "aujourd'hui"},
+      {"presqu'île", "──────────", "presqu'île"},
+      {"prud'homme.", "──────────.", "prud'homme"},
+      // After an elided article the end of a compound stays visible.
+      {"l'arc-en-ciel.", "l'───-en-ciel.", "arc"},
+      {"c'est-à-dire", "c'───-à-dire", "est"},
+      {"qu'aujourd'hui", "qu'───────────", "aujourd'hui"},
   };
   for (const Case& c : cases) {
     const auto m = erased_words::mask_word(cp850::from_utf8(c.word));
@@ -180,6 +212,7 @@ TEST(EcrireGame, TheMaskedWordAndThePartTyped) {
       {"l'école", "l'─────", {"ÉCOLE"}, "école", 10},
       {"l'école", "l'─────", {"ecole", "école"}, "école", 7},  // the accent must be typed
       {"peut-être", "────-être", {"peut"}, "peut", 10},
+      {"aujourd'hui,", "───────────,", {"hui", "aujourd'hui"}, "AUJOURD'HUI", 7},
   };
   for (const Case& c : cases) {
     Game g(repeated(c.word, 4) + "à à ");  // "à" is never asked
@@ -239,17 +272,41 @@ TEST(EcrireGame, TheHelpStaysLongerAfterEachWordThatNeededASecondAttempt) {
   EXPECT_DOUBLE_EQ(shown_s[1], 2.4) << "one word wrong: a pause 1.2";
 }
 
-TEST(EcrireGame, ALongParagraphIsAskedOnlyInTheLinesShown) {
+TEST(EcrireGame, ALongParagraphIsShownWholeButAskedOnlyInTheLinesAboveTheEntryBox) {
   // 84 words fit above the entry box; the words after them are never asked.
   Game g(repeated("abcd", 84) + repeated("wxyz", 36));
   for (int t = 1; t <= 10; ++t) g.typed("abcd");
   ASSERT_TRUE(g.play());
   EXPECT_EQ(g.d.st.mark, 10);
+  // The whole paragraph is there to memorise, with a word on what is left out.
   const Screen* memorise = g.d.sb.first(23, "Mémorise le texte");
   ASSERT_NE(memorise, nullptr);
-  EXPECT_TRUE(screen_row_utf8(*memorise, 16).starts_with("       ▀▀▀")) << "the frame's last row";
-  EXPECT_EQ(screen_row_utf8(*memorise, 17), std::string(80, ' '));
-  EXPECT_FALSE(screen_shows(*memorise, "wxyz"));
+  EXPECT_TRUE(screen_row_utf8(*memorise, 17).starts_with("       ██wxyz wxyz")) << "line 10";
+  // Its last word fills the line: the frame ends two rows lower.
+  EXPECT_TRUE(screen_row_utf8(*memorise, 19).starts_with("       ▀▀▀")) << "the frame's last row";
+  EXPECT_EQ(screen_row_utf8(*memorise, 22)
+                .find("Seules les 7 premières lignes serviront à "
+                      "l'exercice."),
+            13u);
+  EXPECT_EQ(cell_at(*memorise, 22, 14).attr & 15, 14) << "in yellow";
+  // The questions show the lines asked, nothing of the rest.
+  const Screen* question = g.d.sb.first(23, "Tape le mot");
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(screen_row_utf8(*question, 16).starts_with("       ▀▀▀")) << "the frame's last row";
+  for (int r = 17; r <= 20; ++r) {
+    EXPECT_EQ(screen_row_utf8(*question, r).substr(0, 29), std::string(29, ' ')) << r;
+    EXPECT_EQ((cell_at(*question, r, 1).attr >> 4) & 7, 1) << r;
+  }
+  EXPECT_EQ(screen_row_utf8(*question, 22), std::string(80, ' '));
+  EXPECT_FALSE(screen_shows(*question, "wxyz"));
+}
+
+TEST(EcrireGame, AParagraphAskedWholeSaysNothingOfItsLines) {
+  Game g(repeated("abcd", 84));
+  EXPECT_FALSE(g.play());  // at the first question
+  const Screen* memorise = g.d.sb.first(23, "Mémorise le texte");
+  ASSERT_NE(memorise, nullptr);
+  EXPECT_EQ(screen_row_utf8(*memorise, 22), std::string(80, ' '));
 }
 
 TEST(EcrireGame, AWordLongerThanThePanelLineIsNeverAsked) {

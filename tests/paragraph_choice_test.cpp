@@ -87,5 +87,41 @@ TEST(TooShortNotice, RestartsTheProgramWhichComesBackWithoutAdvice) {
   EXPECT_EQ(rig.text_at(3, 31, 20), "ACTIVITES de LIVRALO") << "no advice box after a restart";
 }
 
+TEST(TooLongNotice, SaysTheParagraphIsTooLongAndRestartsAsTheTooShortOneDoes) {
+  struct Case {
+    int kind;
+    const char* message;  // centred on row 12
+    int col;
+  };
+  const Case cases[] = {
+      {1, "Le premier paragraphe est trop long !", 22},
+      {2, "Le paragraphe est trop long !", 26},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    ExerciseState st{rig.ui};
+    rig.ui.activity_title = "Trouver";
+    rig.sb.key(13);
+    std::string started;
+    try {
+      too_long_notice(st, c.kind);
+    } catch (const StartProgram& s) {
+      started = s.name;
+    }
+    EXPECT_EQ(started, "activ_lv") << c.kind;
+    EXPECT_EQ(rig.bg_at(12, 40), 1) << "cleared in blue before the restart";
+
+    Rig shown;
+    ExerciseState waiting{shown.ui};
+    shown.ui.activity_title = "Trouver";
+    EXPECT_THROW(too_long_notice(waiting, c.kind), ScriptExhausted);
+    EXPECT_EQ(shown.text_at(2, 37, 7), "TROUVER") << "the title frame";
+    EXPECT_EQ(shown.find_on_row(12, c.message), c.col) << c.kind;
+    EXPECT_EQ(shown.fg_at(12, c.col), 12);
+    EXPECT_EQ(shown.con.beeps, 1);
+    EXPECT_EQ(shown.text_at(23, 39, 3), "◄─┘");
+  }
+}
+
 }  // namespace
 }  // namespace lv

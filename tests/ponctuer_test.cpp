@@ -320,20 +320,29 @@ TEST(Ponctuer, LongParagraphCanBeRebuilt) {
 }
 
 TEST(Ponctuer, ParagraphsThatCannotBeRebuiltAreRefused) {
-  const std::string cases[] = {
-      repeated("abcdefghi,", 40),           // 439 characters: past the cells the cursor reaches
-      std::string(80, 'a') + " " + kModel,  // the right text would always be sent back
-      " ",
+  const std::string too_long = "Le paragraphe est trop long !";
+  struct Case {
+    std::string paragraph;
+    std::string notice;
   };
-  for (const std::string& paragraph : cases) {
-    Desk d(paragraph);
+  const Case cases[] = {
+      // 439 characters: past the cells the cursor reaches.
+      {repeated("abcdefghi,", 40), too_long},
+      // The right text would always be sent back.
+      {std::string(80, 'a') + " " + kModel, too_long},
+      // Seven lines of one word each: past the six rows of the model.
+      {repeated(std::string(41, 'a'), 7), too_long},
+      {" ", "Le paragraphe est trop court !"},
+  };
+  for (const Case& c : cases) {
+    Desk d(c.paragraph);
     try {
       ponctuer(d.st);
-      ADD_FAILURE() << "no notice for a paragraph of " << paragraph.size();
+      ADD_FAILURE() << "no notice for a paragraph of " << c.paragraph.size();
     } catch (const StartProgram& s) {
       EXPECT_EQ(s.name, "activ_lv");
     }
-    EXPECT_TRUE(d.sb.showed("Le paragraphe est trop court !"));
+    EXPECT_TRUE(d.sb.showed(c.notice)) << c.paragraph.size();
   }
 }
 

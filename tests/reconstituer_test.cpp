@@ -19,6 +19,7 @@
 #include "tests/support/classroom.h"
 #include "tests/support/golden.h"
 #include "tests/support/rig.h"
+#include "tests/support/screens_shown.h"
 
 namespace lv {
 namespace {
@@ -296,9 +297,10 @@ TEST(Reconstituer, LongParagraphIsCutAboveTheEntryBox) {
   // that end above the box at row 17 are kept, so the last word is not asked.
   const std::string paragraph = repeated("abcde", 129) + "zzzzz ";
   Desk d(paragraph);
-  EXPECT_FALSE(d.play());
-  for (int c = 1; c <= 80; ++c) EXPECT_EQ(d.bg_at(17, c), 1) << "column " << c;
-  EXPECT_EQ(d.text_at(14, 10, 5), "abcde");  // the eighth line
+  d.sb.key(13);            // memorised
+  EXPECT_FALSE(d.play());  // at the first question
+  for (int c = 1; c <= 34; ++c) EXPECT_EQ(d.bg_at(17, c), 1) << "column " << c;
+  EXPECT_EQ(d.text_at(14, 10, 5), "_____");  // the eighth line
   EXPECT_EQ(d.text_at(16, 10, 5), "▀▀▀▀▀");  // the panel's lower edge
 
   Desk w(paragraph);
@@ -307,6 +309,49 @@ TEST(Reconstituer, LongParagraphIsCutAboveTheEntryBox) {
   word(w.sb, "abcde");
   ASSERT_TRUE(w.play());
   EXPECT_EQ(w.st.mark, 9);  // floor(10 - 10 / 80)
+}
+
+TEST(Reconstituer, ALongParagraphIsShownWholeWhereTheScreenHasRoom) {
+  const std::string paragraph = repeated("abcde", 129) + "zzzzz ";
+  test::ExerciseDesk<test::ScreensShown> d;
+  mouse_reset(d.con);
+  d.ui.activity = ActivityId::reconstituer;
+  d.ui.activity_title = "Reconstituer";
+  d.st.paragraphs = {paragraph};
+  d.st.paragraph_count = 1;
+  d.sb.key(13).key(13);  // the summary box, memorised
+  help(d.sb);
+  wrong(d.sb, "zzzzz");
+  word(d.sb, "abcd");  // stopped in the "Erreur" flash
+  EXPECT_THROW(reconstituer(d.st), ScriptExhausted);
+  const test::ScreensShown& sb = d.sb;
+  auto row = [](const Screen* s, int r) { return screen_row_utf8(*s, r); };
+
+  // The memorise screen: all thirteen lines, and which of them the exercise uses.
+  const Screen* memorise = sb.first(23, "Mémorise le texte");
+  ASSERT_NE(memorise, nullptr);
+  EXPECT_NE(row(memorise, 19).find("zzzzz"), std::string::npos);
+  EXPECT_EQ(row(memorise, 22).find("Seules les 8 premières lignes serviront à l'exercice."), 13u);
+  // The help and the wrong word show the whole paragraph too.
+  std::vector<const Screen*> whole;
+  for (const Screen& s : sb.screens)
+    if (row(&s, 19).find("zzzzz") != std::string::npos) whole.push_back(&s);
+  ASSERT_GE(whole.size(), 3u) << "the memorise screen, the help, the wrong word";
+  for (std::size_t i = 1; i < whole.size(); ++i)
+    EXPECT_EQ(row(whole[i], 22), std::string(80, ' ')) << "the notice is for the memorise screen";
+  // Every question shows only the lines asked above a clear entry box.
+  int questions = 0;
+  for (const Screen& s : sb.screens) {
+    if (row(&s, 23).find("Tape un mot") == std::string::npos) continue;
+    ++questions;
+    EXPECT_TRUE(row(&s, 16).starts_with("       ▀▀▀▀▀")) << questions;
+    for (int r = 17; r <= 20; ++r) {
+      EXPECT_EQ(row(&s, r).find("abcde"), std::string::npos) << questions << " row " << r;
+      EXPECT_EQ((cell_at(s, r, 1).attr >> 4) & 7, 1) << questions << " row " << r;
+    }
+    EXPECT_EQ(row(&s, 22), std::string(80, ' ')) << questions;
+  }
+  EXPECT_GE(questions, 3);
 }
 
 TEST(Reconstituer, AWordTheLineCannotHoldStaysVisible) {

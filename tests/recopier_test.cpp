@@ -303,6 +303,23 @@ TEST(Recopier, AWordLongerThanALineEndsTheCopy) {
   EXPECT_EQ(restarted, "activ_lv");
 }
 
+TEST(Recopier, ANoticeSaysWhetherTheParagraphIsTooLongOrTooShort) {
+  struct Case {
+    std::string paragraph;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {std::string(81, 'a') + " fin. ", "Le paragraphe est trop long !"},
+      {" ", "Le paragraphe est trop court !"},
+  };
+  for (const Case& c : cases) {
+    Copy refused({c.paragraph});
+    EXPECT_THROW(recopier(refused.st), ScriptExhausted);  // at the notice's Enter prompt
+    EXPECT_NE(screen_row_utf8(refused.con.screen(), 12).find(c.notice), std::string::npos)
+        << screen_row_utf8(refused.con.screen(), 12);
+  }
+}
+
 // The whole road through the exercise program: menu item 2, a copy with two
 // first-try errors, the mark in the pupil's record.
 TEST(RecopierRun, MarkReachesTheRoster) {

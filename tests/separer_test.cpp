@@ -308,17 +308,29 @@ TEST(Separer, TheLastAttemptKeepsThePupilsWordsToTheWorkArea) {
 TEST(Separer, ParagraphsThatCannotBeRebuiltAreRefused) {
   std::string too_long;
   for (int i = 0; i < 48; ++i) too_long += "abcdefghi ";  // 479 characters once restored
-  // A word of 40 characters: the right text would always be sent back.
-  const std::string long_word = std::string(40, 'a') + " " + kModel;
-  const std::string cases[] = {too_long, " ", long_word};
-  for (const std::string& paragraph : cases) {
-    Desk d(paragraph);
+  std::string seven_lines;  // two words a line, past the six rows of the model
+  for (int i = 0; i < 14; ++i) seven_lines += std::string(27, 'a') + " ";
+  const std::string long_notice = "Le paragraphe est trop long !";
+  struct Case {
+    std::string paragraph;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {too_long, long_notice},
+      {seven_lines, long_notice},
+      // A word of 40 characters: the right text would always be sent back.
+      {std::string(40, 'a') + " " + kModel, long_notice},
+      {" ", "Le paragraphe est trop court !"},
+  };
+  for (const Case& c : cases) {
+    Desk d(c.paragraph);
     try {
       separer(d.st);
-      ADD_FAILURE() << "no notice for a paragraph of " << paragraph.size();
+      ADD_FAILURE() << "no notice for a paragraph of " << c.paragraph.size();
     } catch (const StartProgram& s) {
       EXPECT_EQ(s.name, "activ_lv");
     }
+    EXPECT_TRUE(d.sb.showed(c.notice)) << c.paragraph.size();
   }
 }
 

@@ -319,6 +319,40 @@ TEST(Trouver, Draws) {
   EXPECT_TRUE(repeat);
 }
 
+TEST(Trouver, WithTenLongWordsNoWordIsShownTwice) {
+  // "corbeau" stands three times, with and without its marks: the word shown,
+  // once trimmed, must still differ from one turn to the next.
+  const std::vector<std::string> text = {"corbeau",  "le",    "renard",  "(corbeau)", "fromage",
+                                         "arbre",    "bec",   "voix",    "plumage",   "corbeau,",
+                                         "flatteur", "leçon", "honteux", "jurer"};
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    Random rnd(seed);
+    std::vector<int> drawn;
+    std::set<std::string> shown;
+    for (int t = 0; t < 5; ++t) {
+      drawn.push_back(word_finding::draw_word(text, drawn, rnd));
+      const std::string& w = text[static_cast<std::size_t>(drawn.back() - 1)];
+      EXPECT_GT(w.size(), 4u) << "seed " << seed;
+      shown.insert(word_finding::trimmed(w));
+    }
+    EXPECT_EQ(shown.size(), 5u) << "seed " << seed;
+  }
+  // Only three words shown differently among ten long ones: once they have
+  // come, the draw takes any long word at an index not drawn yet.
+  const std::vector<std::string> few = {"chien", "chien,", "chien.", "(chien)", "chien",
+                                        "poule", "poule",  "poule,", "vache",   "vache."};
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    Random rnd(seed);
+    std::vector<int> drawn;
+    for (int t = 0; t < 5; ++t) drawn.push_back(word_finding::draw_word(few, drawn, rnd));
+    std::set<std::string> first_three;
+    for (int t = 0; t < 3; ++t)
+      first_three.insert(word_finding::trimmed(few[static_cast<std::size_t>(drawn[t] - 1)]));
+    EXPECT_EQ(first_three.size(), 3u) << "seed " << seed;
+    EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()).size(), 5u) << "seed " << seed;
+  }
+}
+
 TEST(Trouver, Trimming) {
   const std::pair<const char*, const char*> cases[] = {
       {"chat,", "chat"},   {"chat.", "chat"},  {"chat...", "chat"},   {"(chat),", "chat"},
@@ -353,16 +387,26 @@ TEST(Trouver, WholeText) {
   EXPECT_FALSE(d.sb.showed("loup"));
 }
 
-TEST(Trouver, AFirstParagraphOf720IsTooShort) {
-  Desk d(std::string(719, 'a') + " ");
-  d.sb.key(kEnter);  // the notice
-  try {
-    trouver(d.st);
-    ADD_FAILURE() << "no notice";
-  } catch (const StartProgram& s) {
-    EXPECT_EQ(s.name, "activ_lv");
+TEST(Trouver, AFirstParagraphOf720IsTooLongAndAnEmptyTextTooShort) {
+  struct Case {
+    std::vector<std::string> paragraphs;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {{std::string(719, 'a') + " ", "b "}, "Le premier paragraphe est trop long !"},
+      {{" "}, "Le texte est trop court !"},
+  };
+  for (const Case& c : cases) {
+    Desk d(c.paragraphs);
+    d.sb.key(kEnter);  // the notice
+    try {
+      trouver(d.st);
+      ADD_FAILURE() << "no notice";
+    } catch (const StartProgram& s) {
+      EXPECT_EQ(s.name, "activ_lv");
+    }
+    EXPECT_TRUE(d.sb.showed(c.notice)) << c.notice;
   }
-  EXPECT_TRUE(d.sb.showed("Le texte est trop court !"));
 }
 
 TEST(Trouver, HighlightMoves) {

@@ -116,17 +116,20 @@ void show_pupil_words_below(ExerciseState& st, const std::vector<std::string>& w
   blank_row23(ui, -1, ui.pal.black);
 }
 
-// A paragraph the pupil can rebuild: once restored it fits the cells the
-// cursor can reach in both editing areas, the model fits the rows above the
-// last attempt's editor, and none of its words is so long that the pupil's
-// right text would be sent back.
-bool can_be_rebuilt(const RebuildRules& rules, const std::string& model,
-                    const std::vector<std::string>& model_words) {
-  if (model_words.empty() || has_too_long_word(rules, model_words)) return false;
+// Whether the pupil can rebuild a paragraph: it needs a word, and once
+// restored it must fit the cells the cursor can reach in both editing areas,
+// the model must fit the rows above the last attempt's editor, and none of its
+// words may be so long that the pupil's right text would be sent back.
+enum class Fit { fits, too_short, too_long };
+
+Fit rebuild_fit(const RebuildRules& rules, const std::string& model,
+                const std::vector<std::string>& model_words) {
+  if (model_words.empty()) return Fit::too_short;
+  if (has_too_long_word(rules, model_words)) return Fit::too_long;
   const std::size_t cells = std::min(reachable_cells(rules, kFirstTop, kFirstBottom),
                                      reachable_cells(rules, kLastTop, rules.last_bottom));
-  if (model.size() - 1 > cells) return false;
-  return layout_words(model_words).back().line < kModelLines;
+  if (model.size() - 1 > cells) return Fit::too_long;
+  return layout_words(model_words).back().line < kModelLines ? Fit::fits : Fit::too_long;
 }
 
 std::size_t rebuild_limit(const std::string& model) {
@@ -146,7 +149,9 @@ RebuildModel choose_model(ExerciseState& st, const RebuildRules& rules) {
   RebuildModel m;
   m.text = st.paragraphs.at(static_cast<std::size_t>(p - 1));
   m.words = split_word_list(m.text, kRebuildWords);
-  if (!can_be_rebuilt(rules, m.text, m.words)) too_short_notice(st, 2);
+  const Fit fit = rebuild_fit(rules, m.text, m.words);
+  if (fit == Fit::too_short) too_short_notice(st, 2);
+  if (fit == Fit::too_long) too_long_notice(st, 2);
   m.target = spaced_model(m.text);
   m.max_length = rebuild_limit(m.text);
   return m;

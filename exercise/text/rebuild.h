@@ -44,8 +44,9 @@ struct RebuildModel {
   std::size_t max_length = 0;
 };
 
-// The paragraph choice (when the text has more than one). A paragraph that
-// could not be rebuilt on the screen gets the too-short notice.
+// The paragraph choice (when the text has more than one). A paragraph without
+// a word gets the too-short notice, one too long to be rebuilt on the screen
+// the too-long notice.
 RebuildModel choose_model(ExerciseState& st, const RebuildRules& rules);
 
 // Title frame, the paragraph in the text panel, and `prompt` followed by the

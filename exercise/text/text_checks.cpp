@@ -1,6 +1,7 @@
 #include "exercise/text/text_checks.h"
 
 #include "common/words.h"
+#include "exercise/text/memory_panel.h"
 #include "exercise/text/punctuation_spacing.h"
 #include "exercise/text/word_list.h"
 
@@ -45,6 +46,10 @@ std::vector<TextProblemAt> text_problems(const ClassText& text) {
       candidates += candidate_word(w) ? 1 : 0;
     }
     if (i == 0 && plain < kPlainWords) problems.push_back({TextProblem::few_plain_words, 1, {}});
+    if (!memory_panel::ecrire_words(p).all_used())
+      problems.push_back({TextProblem::cut_by_ecrire, number, {}});
+    if (!memory_panel::reconstituer_words(p).all_used())
+      problems.push_back({TextProblem::cut_by_reconstituer, number, {}});
   }
   if (candidates < kCandidateWords) problems.push_back({TextProblem::few_candidates, 0, {}});
   return problems;

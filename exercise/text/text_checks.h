@@ -1,7 +1,8 @@
 // What the activities need of a class text, checked before a text is kept:
-// paragraphs that fit their screens, enough words for the word activities, and
-// the spacing that the punctuation activities restore. Shared by the text
-// editor (as warnings the teacher may pass) and the demo classroom's check.
+// paragraphs that fit their screens, the lines "Ecrire" and "Reconstituer" have
+// room for, enough words for the word activities, and the spacing that the
+// punctuation activities restore. Shared by the text editor (as warnings the
+// teacher may pass) and the demo classroom's check.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ enum class TextProblem {
   many_lines,       // over kParagraphLines lines once laid out on 80 columns
   few_plain_words,  // paragraph 1: fewer than kPlainWords words of 4 to 8 plain letters
   few_candidates,   // the whole text: fewer than kCandidateWords words of 3 to 11 letters
+  // "Ecrire" and "Reconstituer" use only the lines of a paragraph that fit above
+  // their entry box.
+  cut_by_ecrire,
+  cut_by_reconstituer,
 };
 
 inline constexpr std::size_t kParagraphCharacters = 300;

@@ -46,13 +46,25 @@ int draw_word(const std::vector<std::string>& words, const std::vector<int>& dra
   std::vector<int> long_words;
   for (std::size_t i = 0; i < words.size(); ++i)
     if (words[i].size() > kShortWord) long_words.push_back(static_cast<int>(i) + 1);
-  std::vector<int> left;
-  for (int i : long_words)
-    if (std::find(drawn.begin(), drawn.end(), i) == drawn.end()) left.push_back(i);
-  if (long_words.size() < kDistinctFrom || left.empty())
-    return rnd.pick(static_cast<int>(words.size()));
-  // Drawing among the indices left is the same as drawing again until one of
-  // them comes, and always ends.
+  if (long_words.size() < kDistinctFrom) return rnd.pick(static_cast<int>(words.size()));
+  auto word_at = [&](int i) -> const std::string& {
+    return words[static_cast<std::size_t>(i - 1)];
+  };
+  std::vector<std::string> shown;
+  for (int i : drawn) shown.push_back(trimmed(word_at(i)));
+  // The word the pupil sees is the trimmed one: first among the long words
+  // shown differently from every earlier turn, then among those at an index
+  // not drawn yet. Drawing among them is the same as drawing again until one
+  // of them comes, and always ends.
+  std::vector<int> new_words, new_places;
+  for (int i : long_words) {
+    if (std::find(drawn.begin(), drawn.end(), i) != drawn.end()) continue;
+    new_places.push_back(i);
+    if (std::find(shown.begin(), shown.end(), trimmed(word_at(i))) == shown.end())
+      new_words.push_back(i);
+  }
+  const std::vector<int>& left = new_words.empty() ? new_places : new_words;
+  if (left.empty()) return rnd.pick(static_cast<int>(words.size()));
   return left[static_cast<std::size_t>(rnd.pick(static_cast<int>(left.size())) - 1)];
 }
 
@@ -398,7 +410,12 @@ void trouver(ExerciseState& st) {
   st.mark = 0;
   Game g = read_the_text(st);
   // A first paragraph of 720 characters or more leaves no text to search.
-  if (g.shown == 0) too_short_notice(st, 1);
+  if (g.shown == 0) {
+    if (!st.paragraphs.empty() && st.paragraph_count > 0 &&
+        word_finding::whole_text({st.paragraphs.front()}).empty())
+      too_long_notice(st, 1);
+    too_short_notice(st, 1);
+  }
   for (int turn = 1; turn <= kTurns; ++turn) play_turn(g, turn);
   st.mark = g.mark;
   results_screen(st, st.mark);

@@ -15,7 +15,8 @@ namespace lv::word_finding {
 std::string whole_text(const std::vector<std::string>& paragraphs);
 
 // The index (from 1) of the word drawn for a turn: with ten long words or
-// more (over 4 characters), a long word whose index no earlier turn drew;
+// more (over 4 characters), a long word whose trimmed form no earlier turn
+// showed, or when none is left one whose index no earlier turn drew;
 // otherwise any word.
 int draw_word(const std::vector<std::string>& words, const std::vector<int>& drawn, Random& rnd);
 

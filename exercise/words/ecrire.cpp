@@ -15,7 +15,7 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
-#include "exercise/text/word_list.h"
+#include "exercise/text/memory_panel.h"
 #include "platform/cp850.h"
 
 namespace lv {
@@ -39,9 +39,6 @@ constexpr std::string_view kOtherFinalMarks = "!\"')-:;?";
 constexpr std::string_view kSentenceMarks = ",.!?:;";
 constexpr std::string_view kLeadingMarks = "\"'(,-.:;";
 constexpr char kApostrophe = '\'', kHyphen = '-';
-constexpr int kPanelWidth = static_cast<int>(kPanelLine);
-constexpr int kEntryBoxRow = 17;
-constexpr double kCharsPerRow = 60;
 
 bool one_of(std::string_view marks, char c) {
   return marks.find(c) != std::string_view::npos;
@@ -91,15 +88,29 @@ void set_apart_leading_marks(Span& s) {
   if (s.starts_with_one_of("\"(")) ++s.begin;
 }
 
-// An elided article stays visible with its apostrophe; otherwise the end of a
+bool is_letter(char c) {
+  if (static_cast<unsigned char>(c) >= 128) return upper_char(c) != lower_char(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// What stands before the apostrophe of an elision: one letter (l', d', j'...)
+// or one of the words ending in "qu" that French elides. Any other apostrophe
+// is part of the word ("aujourd'hui", "presqu'île").
+bool is_elided(std::string_view before) {
+  if (before.size() == 1) return is_letter(before.front());
+  const std::string lower = to_lower(before);
+  for (std::string_view w : {"qu", "jusqu", "lorsqu", "puisqu", "quoiqu"})
+    if (lower == w) return true;
+  return false;
+}
+
+// An elided article stays visible with its apostrophe; then the end of a
 // compound, from its hyphen on.
-void set_apart_elision_or_compound(Span& s) {
-  const std::string_view x = s.x();
-  const auto apostrophe = x.find(kApostrophe);
-  if (apostrophe != std::string_view::npos) {
+void set_apart_elision_and_compound(Span& s) {
+  const auto apostrophe = s.x().find(kApostrophe);
+  if (apostrophe != std::string_view::npos && is_elided(s.x().substr(0, apostrophe)))
     s.begin += apostrophe + 1;
-    return;
-  }
+  const std::string_view x = s.x();
   const auto hyphen = x.find(kHyphen);
   if (x != "-" && hyphen != std::string_view::npos) s.end = s.begin + hyphen;
 }
@@ -110,7 +121,7 @@ WordMask mask_word(const std::string& word) {
   Span s{word, 0, word.size()};
   set_apart_final_marks(s);
   set_apart_leading_marks(s);
-  set_apart_elision_or_compound(s);
+  set_apart_elision_and_compound(s);
   WordMask m{word, std::string(s.x())};
   std::fill(m.display.begin() + static_cast<long>(s.begin),
             m.display.begin() + static_cast<long>(s.end), kDash);
@@ -122,37 +133,11 @@ bool can_be_typed(const std::string& expected) {
 }
 
 int start_row(std::size_t paragraph_length) {
-  // Rounded to the nearest, halves to the even one (the current rounding mode).
-  const int q =
-      static_cast<int>(std::nearbyint(static_cast<double>(paragraph_length) / kCharsPerRow));
-  switch (q) {
-    case 1:
-      return 12;
-    case 2:
-      return 11;
-    case 3:
-      return 10;
-    case 4:
-      return 9;
-    default:
-      return 8;
-  }
+  return memory_panel::ecrire_start_row(paragraph_length);
 }
 
 std::size_t words_shown(const std::vector<std::string>& words, int row) {
-  const std::vector<PlacedWord> placed = layout_words(words, kPanelWidth);
-  // The panel's frame ends on the row under its last line, one lower when the
-  // last word fills its line.
-  auto frame_bottom = [&](std::size_t n) {
-    const PlacedWord& last = placed[n - 1];
-    const int used = last.col - 1 + static_cast<int>(last.text.size());
-    return row + last.line + 1 + (used >= kPanelWidth - 1 ? 1 : 0);
-  };
-  for (std::size_t n = words.size(); n > 0; --n) {
-    const bool whole_lines = n == words.size() || placed[n].line > placed[n - 1].line;
-    if (whole_lines && frame_bottom(n) < kEntryBoxRow) return n;
-  }
-  return 0;
+  return memory_panel::words_above_entry_box(words, row);
 }
 
 int mark_of(int wrong_words, int helps, int turns) {
@@ -168,7 +153,6 @@ namespace {
 
 using erased_words::WordMask;
 
-constexpr std::size_t kMaxWords = 400;
 constexpr std::size_t kMaxTurns = 10;
 constexpr std::size_t kFewestLongWords = 4;
 constexpr std::size_t kLongerThan = 2;
@@ -178,8 +162,9 @@ const std::string kHelpAnswer(1, kHelpKey);
 
 // The paragraph's words the pupil works on, and what can be asked of each.
 struct Paragraph {
+  memory_panel::PanelWords whole;  // the paragraph, shown whole to memorise
   int row = 8;
-  std::vector<std::string> words;
+  std::vector<std::string> words;  // the words used: the lines above the entry box
   std::vector<WordMask> masks;
   std::vector<bool> askable;
   std::size_t long_words = 0;  // G: the askable words longer than 2 characters
@@ -187,12 +172,11 @@ struct Paragraph {
 
 Paragraph paragraph_of(const std::string& text) {
   Paragraph p;
-  p.row = erased_words::start_row(text.size());
-  p.words = split_words(text);
-  if (p.words.size() > kMaxWords) p.words.resize(kMaxWords);
-  // A paragraph too long for the room above the entry box is shown, and asked,
-  // up to its last line that fits.
-  p.words.resize(erased_words::words_shown(p.words, p.row));
+  p.whole = memory_panel::ecrire_words(text);
+  p.row = p.whole.row;
+  // A paragraph too long for the room above the entry box is asked up to its
+  // last line that fits.
+  p.words.assign(p.whole.words.begin(), p.whole.words.begin() + static_cast<long>(p.whole.used));
   for (const std::string& w : p.words) {
     p.masks.push_back(erased_words::mask_word(w));
     p.askable.push_back(p.masks.back().expected.size() <= erased_words::kPanelLine &&
@@ -210,12 +194,16 @@ void tell_what_comes(Ui& ui) {
   summary_box(ui, lines, l1, l2, l3);
 }
 
+// The whole paragraph, where the screen has room for it, and a word on the
+// lines used when its end is left out.
 void memorise_the_text(Ui& ui, const Paragraph& p) {
-  text_panel(ui, p.words, p.row, kPanelMargin);
+  text_panel(ui, p.whole.words, p.row, kPanelMargin);
+  memory_panel::say_what_is_used(ui, p.whole);
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kMessageRow, ui.pal.grey,
                   "Mémorise le texte puis tape  "_cp + enter_symbol());
   while (key_or_click_wait(ui) == keys::kEscape) quit_prompt(ui, ui.pal.black);
+  memory_panel::clear_whole_panel(ui, p.whole);
 }
 
 // A word not asked yet, askable, and not shorter than the minimum length.

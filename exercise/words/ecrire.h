@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "exercise/text/memory_panel.h"
+
 namespace lv::erased_words {
 
 // The text panel's line (margin 10): a longer word is shown cut, so it can be
 // neither memorised nor asked.
-constexpr std::size_t kPanelLine = 60;
+constexpr std::size_t kPanelLine = memory_panel::kPanelLine;
 
 // What the pupil sees of a word while it is asked (its typed part as dashes,
 // the marks around it, an elided article and the end of a compound visible)

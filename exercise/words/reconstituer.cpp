@@ -16,6 +16,7 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
+#include "exercise/text/memory_panel.h"
 #include "exercise/words/ecrire.h"
 #include "platform/cp850.h"
 
@@ -28,7 +29,6 @@ constexpr int kPanelMargin = 10;
 
 namespace {
 
-constexpr std::size_t kCharsPerRow = 60;
 constexpr char kUnderscore = '_';
 
 constexpr std::string_view kEllipsis = "...";
@@ -123,18 +123,7 @@ Token prepare_token(const std::string& w, std::size_t limit, Prepared& out) {
 }  // namespace
 
 int start_row(std::size_t paragraph_length) {
-  switch (paragraph_length / kCharsPerRow) {
-    case 1:
-      return 11;
-    case 2:
-      return 10;
-    case 3:
-      return 9;
-    case 4:
-      return 8;
-    default:
-      return 7;
-  }
+  return memory_panel::reconstituer_start_row(paragraph_length);
 }
 
 Prepared prepare_tokens(const std::vector<std::string>& words) {
@@ -165,14 +154,14 @@ using erased_text::kPanelMargin;
 using erased_text::Prepared;
 using erased_text::Token;
 
-constexpr std::size_t kMaxWords = 400;
 constexpr int kFewestErased = 4;
 constexpr int kBoxRow = 17, kFieldRow = 18, kMessageRow = 23;
 const std::string kHelpAnswer = "*";
 
 struct Game {
-  int row = 7;  // the panel's first row
-  std::vector<std::string> words;
+  memory_panel::PanelWords whole;  // the paragraph, shown whole where there is room
+  int row = 7;                     // the panel's first row
+  std::vector<std::string> words;  // the words used: the lines above the entry box
   Prepared prepared;
   std::vector<std::string> found;
   int longest = 0;  // M
@@ -189,7 +178,7 @@ std::vector<std::string> display_forms(const Game& g) {
 }
 
 void show_paragraph(Ui& ui, const Game& g) {
-  text_panel(ui, g.words, g.row, kPanelMargin);
+  text_panel(ui, g.whole.words, g.row, kPanelMargin);
 }
 void show_display_forms(Ui& ui, const Game& g) {
   text_panel(ui, display_forms(g), g.row, kPanelMargin);
@@ -197,10 +186,12 @@ void show_display_forms(Ui& ui, const Game& g) {
 
 void memorise(Ui& ui, const Game& g) {
   show_paragraph(ui, g);
+  memory_panel::say_what_is_used(ui, g.whole);
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kMessageRow, ui.pal.grey,
                   "Mémorise le texte puis tape  "_cp + enter_symbol());
   if (key_or_click_wait(ui) == keys::kEscape) quit_prompt(ui, ui.pal.black);
+  memory_panel::clear_whole_panel(ui, g.whole);
   clear_row23(ui);
 }
 
@@ -232,6 +223,7 @@ void show_help(Ui& ui, Game& g) {
   show_paragraph(ui, g);
   timed_wait(ui, g.wrong / 5.0 + 2);
   ++g.helps;
+  memory_panel::clear_whole_panel(ui, g.whole);
   show_display_forms(ui, g);
   con.locate(kMessageRow, 1);
   con.show_cursor(true);
@@ -249,8 +241,13 @@ void wrong_word(Ui& ui, Game& g) {
   ui.con.beep();
   error_flash_row23(ui);
   ui.con.color(ui.pal.white, ui.pal.blue);
+  // A paragraph longer than the room above the entry box is shown whole over
+  // it; the question draws the box again.
+  if (!g.whole.all_used()) blank_rows(ui, kBoxRow, 20);
   show_paragraph(ui, g);
   timed_wait(ui, g.wrong / 5.0 + 1);
+  memory_panel::clear_whole_panel(ui, g.whole);
+  ui.con.color(ui.pal.white, ui.pal.blue);
   show_display_forms(ui, g);
 }
 
@@ -308,13 +305,12 @@ void reconstituer(ExerciseState& st) {
   const int p = choose_paragraph(st);
   const std::string& paragraph = st.paragraphs.at(static_cast<std::size_t>(p - 1));
   Game g;
-  g.row = erased_text::start_row(paragraph.size());
+  g.whole = memory_panel::reconstituer_words(paragraph);
+  g.row = g.whole.row;
   title_frame(ui);
-  g.words = split_words(paragraph);
-  if (g.words.size() > kMaxWords) g.words.resize(kMaxWords);
-  // A paragraph longer than the rows above the entry box is cut after its last
-  // whole line there, as Ecrire's is.
-  g.words.resize(erased_words::words_shown(g.words, g.row));
+  // A paragraph longer than the rows above the entry box is used up to its
+  // last whole line there, as Ecrire's is.
+  g.words.assign(g.whole.words.begin(), g.whole.words.begin() + static_cast<long>(g.whole.used));
   // The entry box fits the longest word the panel shows whole.
   for (const std::string& w : g.words)
     g.longest = std::max(g.longest, static_cast<int>(std::min(w.size(), erased_words::kPanelLine)));
