@@ -350,11 +350,24 @@ std::string pupil_section(const PupilRecord& p, const std::vector<ClassText>& te
   out += "<p>Textes lus : " + (read.empty() ? std::string("aucun") : read) + ".</p>";
   if (past == nullptr || past->marks.empty())
     return out + "<p class=\"note\">Pas encore de note dans l'historique.</p></section>";
-  for (const HistoryGap& g : past->gaps)
-    out += "<p class=\"note\">Entre le " + escape(french_date_time(g.from)) + " et le " +
-           escape(french_date_time(g.to)) + " : " + plural(g.missing, "exercice") +
-           " sans ligne dans l'historique (lectures « Lire », ou notes enregistrées sur un "
-           "autre ordinateur).</p>";
+  // One paragraph for the gaps, the first few of them in full, so that the
+  // pupil's charts still hold one page.
+  constexpr std::size_t kGapsShown = 4;
+  if (!past->gaps.empty()) {
+    out +=
+        "<p class=\"note\">Exercices sans ligne dans l'historique (lectures « Lire », ou notes "
+        "enregistrées sur un autre ordinateur) : ";
+    for (std::size_t i = 0; i < std::min(past->gaps.size(), kGapsShown); ++i) {
+      const HistoryGap& g = past->gaps[i];
+      out += (i ? " ; " : "") + plural(g.missing, "exercice") + " entre le " +
+             escape(french_date_time(g.from)) + " et le " + escape(french_date_time(g.to));
+    }
+    if (past->gaps.size() > kGapsShown)
+      out += past->gaps.size() == kGapsShown + 1
+                 ? std::string(" ; et un autre écart")
+                 : " ; et " + std::to_string(past->gaps.size() - kGapsShown) + " autres écarts";
+    out += ".</p>";
+  }
   out += "<div class=\"graphes\">";
   for (int k = 1; k <= kScoredActivities; ++k) {
     std::vector<const HistoryLine*> marks;

@@ -145,8 +145,10 @@ TEST(ClassReportHtml, APupilIsFollowedThroughRenamesAndGaps) {
   r.records[0] = {"DUBOIS", "Léa"_cp, 5, std::string(400, ' ')};
   set_mark(r.records[0], 1, 1, 9);
   const std::string page = report_html("CM1", r, {{"Un", {"Un. "}}}, h, "01/01/2027");
-  EXPECT_NE(page.find("Entre le 05/01/2027 10:00 et le 09/01/2027 10:00 : 2 exercices sans ligne"),
-            std::string::npos);
+  EXPECT_NE(page.find("ordinateur) : 2 exercices entre le 05/01/2027 10:00 et le 09/01/2027 "
+                      "10:00.</p>"),
+            std::string::npos)
+      << page;
   EXPECT_NE(page.find("Recopier (3 notes)"), std::string::npos);
   EXPECT_EQ(count_of(page, "<svg "), 1) << "one chart: the only activity with marks";
   EXPECT_EQ(count_of(page, "<circle "), 3);

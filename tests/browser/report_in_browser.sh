@@ -65,7 +65,7 @@ grep -qF 'Texte 3 : « Le &lt;b&gt;petit&lt;/b&gt; jardin &amp; "nous" »' "$wor
   fail "the third text's title is not escaped"
 grep -q '<b>petit' "$work/dom.html" && fail "a title became markup"
 grep -qF '<h2>DUBOIS Chloé</h2>' "$work/dom.html" || fail "no section for DUBOIS Chloé"
-grep -qF 'Entre le ' "$work/dom.html" || fail "the gap in BERNARD Tom's history is not said"
+grep -qF '3 exercices entre le ' "$work/dom.html" || fail "the gap in BERNARD Tom's history is not said"
 
 # --- A picture of the screen, and the printed pages.
 browser png --screenshot="$work/ce2.png" --window-size=900,1400 --hide-scrollbars \
