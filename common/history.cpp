@@ -112,6 +112,9 @@ bool is_name(std::string_view s) {
 // One line's fields as an event, or nothing when they are not a whole one.
 std::optional<HistoryLine> read_line(std::string_view text) {
   if (!valid_utf8(text)) return std::nullopt;
+  // The writer puts no control character but the tabs between the fields.
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) return std::nullopt;
   const std::vector<std::string_view> f = split_tabs(text);
   if (f.size() < 2 || !is_time(f[0])) return std::nullopt;
   HistoryLine h;

@@ -113,6 +113,8 @@ TEST(HistoryFormat, DamagedOrCutLinesAreSkippedAndCounted) {
       {"an unknown event", "2027-01-03 14:05:09\tnotes\tDURAND\tThéo\t6\n"},
       {"a reset with fields", "2027-01-03 14:05:09\tnotes effacées\tDURAND\n"},
       {"noise", "\x01\x02\x03\n"},
+      {"a line end inside a field",
+       "2027-01-03 14:05:09\tnote\tDURAND\tThéo\t6\t3\tLe\rchat\tSéparer\t8\n"},
   };
   for (const auto& d : damaged) {
     const History read = parse_history(history_header() + good + d.line + good);
