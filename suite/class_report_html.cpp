@@ -135,6 +135,7 @@ section.eleves { break-before: page; page-break-before: always; }
 figure.graphe { margin: 0; width: 44.5mm; break-inside: avoid; page-break-inside: avoid; }
 figure.graphe figcaption { font-size: 8pt; font-weight: bold; }
 figure.graphe svg { width: 44.5mm; height: 28mm; display: block; }
+@media screen { section.texte, section.eleves { margin-top: 6mm; } }
 )";
 
 // --- One pupil's history ---
