@@ -5,6 +5,7 @@
 #include "pupils/utilities.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,11 +164,11 @@ const Pupil& pupil_at(const PupilProgram& pp, int record) {
 // Applies a change to record r only while it still holds the pupil chosen: another
 // computer may have deleted or imported pupils since the list was read. The
 // error screen then names the missing pupil, and Enter shows the class afresh.
-// The class's history is told of the rename or the removal.
-void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(Roster&)>& change,
-                         HistoryEvent event) {
+// The class's history is told of the rename (when the names changed) or the removal.
+void change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
+                         const std::function<void(Roster&)>& change) {
   const Pupil chosen = pupil_at(pp, record);
-  HistoryLine note;
+  std::optional<HistoryLine> note;
   update_roster(
       pp.ui.pf, pp.roster_name,
       [&](Roster& r) {
@@ -178,11 +179,15 @@ void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(
                          "the chosen pupil is no longer at record " + std::to_string(record));
         const PupilRecord before = now;
         change(r);
-        note = event == HistoryEvent::rename
-                   ? history_rename(before, r.records[static_cast<std::size_t>(record - 1)])
-                   : history_removal(before);
+        const PupilRecord& after = r.records[static_cast<std::size_t>(record - 1)];
+        if (event == HistoryEvent::removal)
+          note = history_removal(before);
+        else if (after.surname != before.surname || after.first_name != before.first_name)
+          note = history_rename(before, after);
       },
-      [&](const std::filesystem::path& roster_file) { append_history(roster_file, note); });
+      [&](const std::filesystem::path& roster_file) {
+        if (note) append_history(roster_file, *note);
+      });
 }
 
 [[noreturn]] void rename_pupils(PupilProgram& pp) {
@@ -198,14 +203,11 @@ void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(
     name->first_name = trim_right(name->first_name);
     const bool changed = name->surname != stored.surname || name->first_name != stored.first_name;
     if (changed && is_duplicate(ui, *name, pp.pupils)) continue;
-    change_chosen_pupil(
-        pp, r,
-        [&](Roster& roster) {
-          PupilRecord& rec = roster.records[static_cast<std::size_t>(r - 1)];
-          rec.surname = name->surname.substr(0, 15);
-          rec.first_name = name->first_name.substr(0, 15);
-        },
-        HistoryEvent::rename);
+    change_chosen_pupil(pp, r, HistoryEvent::rename, [&](Roster& roster) {
+      PupilRecord& rec = roster.records[static_cast<std::size_t>(r - 1)];
+      rec.surname = name->surname.substr(0, 15);
+      rec.first_name = name->first_name.substr(0, 15);
+    });
     title_frame(ui, "modifier");
     if (red_choice(ui, 11, 28, {"Modifier un autre élève"_cp, "Fin"}) != 1) restart(pp);
   }
@@ -242,15 +244,12 @@ bool confirm_deletion(PupilProgram& pp, const Pupil& p) {
     if (!confirm_deletion(pp, pupil_at(pp, r))) continue;
     ui.con.locate(22, 1);
     ui.con.print(std::string(78, ' '));
-    change_chosen_pupil(
-        pp, r,
-        [&](Roster& roster) {
-          for (int i = r; i < roster.count; ++i)
-            roster.records[static_cast<std::size_t>(i - 1)] =
-                roster.records[static_cast<std::size_t>(i)];
-          roster.count -= 1;
-        },
-        HistoryEvent::removal);
+    change_chosen_pupil(pp, r, HistoryEvent::removal, [&](Roster& roster) {
+      for (int i = r; i < roster.count; ++i)
+        roster.records[static_cast<std::size_t>(i - 1)] =
+            roster.records[static_cast<std::size_t>(i)];
+      roster.count -= 1;
+    });
     title_frame(ui, "effacer");
     if (red_choice(ui, 11, 28, {"Effacer un autre élève"_cp, "Fin"}) != 1) restart(pp);
   }

@@ -346,5 +346,17 @@ TEST(HistoryUtilities, RenameDeleteAndResetEachWriteTheirLine) {
   }
 }
 
+TEST(HistoryUtilities, ARenameThatKeepsTheNamesWritesNothing) {
+  test::Rig rig;
+  make_class(rig);
+  open_item(rig, 3);
+  rig.sb.key(13);  // ALBERT
+  rig.sb.key(13).key(13);
+  rig.sb.ext(keys::kDown).key(13);
+  run_programs(rig, "eleve_lv");
+  EXPECT_FALSE(fs::exists(rig.dir.path / "classes/CM1.HIS"));
+  EXPECT_EQ(read_roster(rig.pf, "CM1.LVE").records[0].surname, "ALBERT");
+}
+
 }  // namespace
 }  // namespace lv
