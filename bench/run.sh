@@ -24,3 +24,5 @@ for other in "$bin"/*_bench; do
   echo "== $(basename "$other")"
   "$other"
 done
+echo "== computer_room_bench: the cost of the history of marks"
+"$bin/computer_room_bench" --history

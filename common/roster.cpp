@@ -103,8 +103,9 @@ void flush_classes(const std::filesystem::path& path) {
 
 // Reads the roster under the lock, applies `change` and replaces the file when
 // the change returns true. A damaged file is never written.
-bool change_locked(Platform& pf, std::string_view roster_name,
-                   const std::function<bool(Roster&)>& change) {
+bool change_locked(
+    Platform& pf, std::string_view roster_name, const std::function<bool(Roster&)>& change,
+    const std::function<void(const std::filesystem::path&, const Roster&)>& after = {}) {
   const auto path = roster_path(pf, roster_name);
   {
     files::Lock lock(path);
@@ -115,18 +116,21 @@ bool change_locked(Platform& pf, std::string_view roster_name,
     if (!change(r)) return false;
     if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
     files::replace_file(path, encode_roster(r));
+    if (after) after(path, r);
   }
   flush_classes(path);
   return true;
 }
 
-void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r) {
+void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r,
+                    const AfterReplace& after = {}) {
   if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
   const auto path = roster_path(pf, roster_name);
   {
     files::Lock lock(path);
     files::sweep_temporaries(path);
     files::replace_file(path, encode_roster(r));
+    if (after) after(path);
   }
   flush_classes(path);
 }
@@ -273,11 +277,16 @@ std::vector<Pupil> load_pupils(const Roster& r) {
 }
 
 void update_roster(Platform& pf, std::string_view roster_name,
-                   const std::function<void(Roster&)>& change) {
-  change_locked(pf, roster_name, [&](Roster& r) {
-    change(r);
-    return true;
-  });
+                   const std::function<void(Roster&)>& change, const AfterReplace& after) {
+  change_locked(
+      pf, roster_name,
+      [&](Roster& r) {
+        change(r);
+        return true;
+      },
+      [&](const std::filesystem::path& path, const Roster&) {
+        if (after) after(path);
+      });
 }
 
 void write_roster(Platform& pf, std::string_view roster_name, const Roster& r) {
@@ -336,19 +345,24 @@ void delete_pupil(Platform& pf, std::string_view roster_name, int record) {
   });
 }
 
-void reset_names_and_marks(Platform& pf, std::string_view roster_name) {
-  replace_locked(pf, roster_name, Roster{});
+void reset_names_and_marks(Platform& pf, std::string_view roster_name, const AfterReplace& after) {
+  replace_locked(pf, roster_name, Roster{}, after);
 }
 
-void reset_marks_only(Platform& pf, std::string_view roster_name) {
-  change_locked(pf, roster_name, [](Roster& r) {
-    for (int i = 0; i < r.count; ++i) {
-      PupilRecord& p = r.records[std::size_t(i)];
-      p.counter = 0;
-      p.marks = std::string(kMarksWidth, ' ');
-    }
-    return true;
-  });
+void reset_marks_only(Platform& pf, std::string_view roster_name, const AfterReplace& after) {
+  change_locked(
+      pf, roster_name,
+      [](Roster& r) {
+        for (int i = 0; i < r.count; ++i) {
+          PupilRecord& p = r.records[std::size_t(i)];
+          p.counter = 0;
+          p.marks = std::string(kMarksWidth, ' ');
+        }
+        return true;
+      },
+      [&](const std::filesystem::path& path, const Roster&) {
+        if (after) after(path);
+      });
 }
 
 PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record) {
@@ -359,17 +373,22 @@ PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record) {
 
 bool record_mark(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
                  std::string_view first_name, int text, int k, int mark,
-                 const std::function<void()>& check_under_lock) {
+                 const std::function<void()>& check_under_lock, const AfterMark& after) {
   check_mark_cell(text, k, mark);
   const std::string want = name_fields(surname, first_name);
-  return change_locked(pf, roster_name, [&](Roster& r) {
-    if (check_under_lock) check_under_lock();
-    check_record(r, record);
-    PupilRecord& p = r.records[std::size_t(record - 1)];
-    if (name_fields(p.surname, p.first_name) != want) return false;
-    store_mark(p, text, k, mark);
-    return true;
-  });
+  return change_locked(
+      pf, roster_name,
+      [&](Roster& r) {
+        if (check_under_lock) check_under_lock();
+        check_record(r, record);
+        PupilRecord& p = r.records[std::size_t(record - 1)];
+        if (name_fields(p.surname, p.first_name) != want) return false;
+        store_mark(p, text, k, mark);
+        return true;
+      },
+      [&](const std::filesystem::path& path, const Roster& r) {
+        if (after) after(path, r.records[std::size_t(record - 1)]);
+      });
 }
 
 std::string name_fields(std::string_view surname, std::string_view first_name) {
@@ -397,16 +416,21 @@ int locate_pupil(Platform& pf, std::string_view roster_name, std::string_view na
 
 int record_mark_by_names(Platform& pf, std::string_view roster_name, std::string_view names,
                          int hint, int text, int k, int mark,
-                         const std::function<void()>& check_under_lock) {
+                         const std::function<void()>& check_under_lock, const AfterMark& after) {
   check_mark_cell(text, k, mark);
   int record = 0;
-  change_locked(pf, roster_name, [&](Roster& r) {
-    if (check_under_lock) check_under_lock();
-    record = find_by_names(r, names, hint);
-    if (record == 0) return false;
-    store_mark(r.records[std::size_t(record - 1)], text, k, mark);
-    return true;
-  });
+  change_locked(
+      pf, roster_name,
+      [&](Roster& r) {
+        if (check_under_lock) check_under_lock();
+        record = find_by_names(r, names, hint);
+        if (record == 0) return false;
+        store_mark(r.records[std::size_t(record - 1)], text, k, mark);
+        return true;
+      },
+      [&](const std::filesystem::path& path, const Roster& r) {
+        if (after) after(path, r.records[std::size_t(record - 1)]);
+      });
   return record;
 }
 

@@ -80,9 +80,15 @@ std::filesystem::path roster_path(Platform& pf, std::string_view roster_name);
 RosterState check_roster(Platform& pf, std::string_view roster_name);
 Roster read_roster(Platform& pf, std::string_view roster_name);
 std::vector<Pupil> load_pupils(const Roster& r);
+// Runs under the lock once the roster file has been replaced: the history's hook.
+// It must not throw.
+using AfterReplace = std::function<void(const std::filesystem::path& roster_file)>;
+using AfterMark =
+    std::function<void(const std::filesystem::path& roster_file, const PupilRecord& pupil)>;
+
 // Applies `change` to the roster under the lock and replaces the file atomically.
 void update_roster(Platform& pf, std::string_view roster_name,
-                   const std::function<void(Roster&)>& change);
+                   const std::function<void(Roster&)>& change, const AfterReplace& after = {});
 void write_roster(Platform& pf, std::string_view roster_name, const Roster& r);
 // Converts a previous-layout (or missing or empty) roster to the current layout,
 // under the lock. True when it converted; false when the file was already current.
@@ -96,18 +102,20 @@ bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surn
 void rename_pupil(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
                   std::string_view first_name);
 void delete_pupil(Platform& pf, std::string_view roster_name, int record);
-void reset_names_and_marks(Platform& pf, std::string_view roster_name);
-void reset_marks_only(Platform& pf, std::string_view roster_name);
+void reset_names_and_marks(Platform& pf, std::string_view roster_name,
+                           const AfterReplace& after = {});
+void reset_marks_only(Platform& pf, std::string_view roster_name, const AfterReplace& after = {});
 PupilRecord read_pupil(Platform& pf, std::string_view roster_name, int record);
 
 // Records a mark (k = 1..11, mark 0..10) or the read marker (k = 0) for text t.
 // The record must still hold the expected names (records shift when another
 // computer deletes or imports pupils): otherwise nothing is written and the
 // result is false. `check_under_lock`, when given, runs under the lock before
-// anything is written; it throws to stop the recording.
+// anything is written; it throws to stop the recording. `after` is given the
+// pupil's record as written.
 bool record_mark(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
                  std::string_view first_name, int text, int k, int mark,
-                 const std::function<void()>& check_under_lock = {});
+                 const std::function<void()>& check_under_lock = {}, const AfterMark& after = {});
 
 // A pupil's surname and first name fields as a record holds them: 15 + 15
 // bytes, cut and blank-padded. A pupil is known by these bytes: two pupils of a
@@ -120,9 +128,10 @@ int find_by_names(const Roster& r, std::string_view names, int hint);
 int locate_pupil(Platform& pf, std::string_view roster_name, std::string_view names, int hint);
 // Records a mark, as record_mark does, in whatever record holds `names` when
 // the lock is taken (`hint` first). Its record number, or 0 with nothing
-// written when no record holds them. `check_under_lock` as for record_mark.
+// written when no record holds them. `check_under_lock` and `after` as for record_mark.
 int record_mark_by_names(Platform& pf, std::string_view roster_name, std::string_view names,
                          int hint, int text, int k, int mark,
-                         const std::function<void()>& check_under_lock = {});
+                         const std::function<void()>& check_under_lock = {},
+                         const AfterMark& after = {});
 
 }  // namespace lv

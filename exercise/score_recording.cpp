@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/error_screen.h"
+#include "common/history.h"
 #include "common/roster.h"
 #include "common/text_library.h"
 #include "common/toolkit.h"
@@ -101,11 +102,17 @@ RunError pupil_not_found(const ExerciseState& st) {
 void record_for_pupil(ExerciseState& st, int k) {
   Ui& ui = st.ui;
   int record = st.pupil_number;
+  const auto check = [&] { check_text_unchanged(st); };
+  // A mark also goes to the class's history; "Lire" gives none.
+  const AfterMark to_history = [&](const std::filesystem::path& roster_file, const PupilRecord& p) {
+    if (k >= 1)
+      append_history(roster_file, history_mark(p, st.text_number, st.text_title, k, st.mark));
+  };
   if (!st.pupil_names.empty())
     record = record_mark_by_names(ui.pf, st.roster_name, st.pupil_names, st.pupil_number,
-                                  st.text_number, k, st.mark, [&] { check_text_unchanged(st); });
+                                  st.text_number, k, st.mark, check, to_history);
   else if (!record_mark(ui.pf, st.roster_name, st.pupil_number, st.surname, ui.first_name,
-                        st.text_number, k, st.mark, [&] { check_text_unchanged(st); }))
+                        st.text_number, k, st.mark, check, to_history))
     record = 0;
   if (record == 0) throw pupil_not_found(st);
   st.pupil_number = record;

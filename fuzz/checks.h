@@ -9,6 +9,7 @@
 #include "common/class_text.h"
 #include "common/export_file.h"
 #include "common/handoff.h"
+#include "common/history.h"
 #include "common/roster.h"
 #include "common/settings.h"
 #include "common/text_encoding.h"
@@ -122,6 +123,25 @@ inline std::string check_settings(std::string_view bytes) {
   if (again.password_hash != s.password_hash || again.bypass_key != s.bypass_key ||
       again.drive_a != s.drive_a)
     return "settings: do not read back as written";
+  return {};
+}
+
+// The history is read on any bytes: every line it keeps is a whole event with
+// its fields in range, and reads back the same once written again.
+inline std::string check_history(std::string_view bytes) {
+  const History h = parse_history(bytes);
+  if (h.skipped < 0) return "history: negative skip count";
+  std::string again = history_header();
+  for (const HistoryLine& line : h.lines) {
+    if (line.counter < 0 || line.counter > 999) return "history: counter out of range";
+    if (line.event == HistoryEvent::mark &&
+        (line.text < 1 || line.text > kMarkBlocks || line.activity < 1 ||
+         line.activity > kScoredActivities || line.mark < 0 || line.mark > 10))
+      return "history: mark fields out of range";
+    again += format_history_line(line);
+  }
+  const History reread = parse_history(again);
+  if (reread.skipped != 0 || reread.lines != h.lines) return "history: does not read back";
   return {};
 }
 

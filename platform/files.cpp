@@ -386,4 +386,33 @@ bool write_all(int fd, std::string_view bytes, const WriteCall& write) {
   return true;
 }
 
+void append_lines(const fs::path& path, std::string_view lines, std::string_view header) {
+  const int fd = sys_open(path.c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) fail(errno, "cannot open", path);
+  refuse_unless_plain_file(fd, path);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    sys_close(fd);
+    fail(e, "cannot read the size of", path);
+  }
+  std::string bytes;
+  if (st.st_size == 0) {
+    bytes = header;
+  } else {
+    char last = '\n';
+    if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') bytes = "\n";
+  }
+  bytes += lines;
+  const auto abandon = [&](int e, const char* what) {
+    (void)!::ftruncate(fd, st.st_size);  // no half line left behind
+    sys_close(fd);
+    fail(e, what, path);
+  };
+  if (!write_all(fd, bytes, sys_write)) abandon(errno, "cannot write");
+  if (sys_fsync(fd) != 0) abandon(errno, "cannot flush");
+  if (sys_close(fd) != 0) fail(errno, "cannot close", path);
+}
+
 }  // namespace lv::files

@@ -135,4 +135,13 @@ class FaultPlan {
 using WriteCall = std::function<ssize_t(int fd, const void* buf, std::size_t n)>;
 bool write_all(int fd, std::string_view bytes, const WriteCall& write);
 
+// Appends `lines` (each ending in "\n") at the end of a text file, durably: the
+// file is opened for appending (created 0666 less the umask when missing, never
+// through a symbolic link), written, fsynced and closed. An empty file gets
+// `header` first; a file whose last byte is not a line end (a write cut short)
+// gets one first, so that the cut line stays a line of its own. A failed write
+// cuts the file back to its old length. The caller serialises writers (a lock)
+// and flushes the directory of a new file. Failures are RunErrors.
+void append_lines(const fs::path& path, std::string_view lines, std::string_view header = {});
+
 }  // namespace lv::files

@@ -5,9 +5,11 @@
 #include "pupils/utilities.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/history.h"
 #include "common/roster.h"
 #include "common/settings.h"
 #include "common/toolkit.h"
@@ -162,15 +164,30 @@ const Pupil& pupil_at(const PupilProgram& pp, int record) {
 // Applies a change to record r only while it still holds the pupil chosen: another
 // computer may have deleted or imported pupils since the list was read. The
 // error screen then names the missing pupil, and Enter shows the class afresh.
-void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(Roster&)>& change) {
+// The class's history is told of the rename (when the names changed) or the removal.
+void change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
+                         const std::function<void(Roster&)>& change) {
   const Pupil chosen = pupil_at(pp, record);
-  update_roster(pp.ui.pf, pp.roster_name, [&](Roster& r) {
-    const PupilRecord& now = r.records[static_cast<std::size_t>(record - 1)];
-    if (record > r.count || now.surname != chosen.surname || now.first_name != chosen.first_name)
-      throw RunError(err::kBadRecordNumber,
-                     "the chosen pupil is no longer at record " + std::to_string(record));
-    change(r);
-  });
+  std::optional<HistoryLine> note;
+  update_roster(
+      pp.ui.pf, pp.roster_name,
+      [&](Roster& r) {
+        const PupilRecord& now = r.records[static_cast<std::size_t>(record - 1)];
+        if (record > r.count || now.surname != chosen.surname ||
+            now.first_name != chosen.first_name)
+          throw RunError(err::kBadRecordNumber,
+                         "the chosen pupil is no longer at record " + std::to_string(record));
+        const PupilRecord before = now;
+        change(r);
+        const PupilRecord& after = r.records[static_cast<std::size_t>(record - 1)];
+        if (event == HistoryEvent::removal)
+          note = history_removal(before);
+        else if (after.surname != before.surname || after.first_name != before.first_name)
+          note = history_rename(before, after);
+      },
+      [&](const std::filesystem::path& roster_file) {
+        if (note) append_history(roster_file, *note);
+      });
 }
 
 [[noreturn]] void rename_pupils(PupilProgram& pp) {
@@ -186,7 +203,7 @@ void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(
     name->first_name = trim_right(name->first_name);
     const bool changed = name->surname != stored.surname || name->first_name != stored.first_name;
     if (changed && is_duplicate(ui, *name, pp.pupils)) continue;
-    change_chosen_pupil(pp, r, [&](Roster& roster) {
+    change_chosen_pupil(pp, r, HistoryEvent::rename, [&](Roster& roster) {
       PupilRecord& rec = roster.records[static_cast<std::size_t>(r - 1)];
       rec.surname = name->surname.substr(0, 15);
       rec.first_name = name->first_name.substr(0, 15);
@@ -227,7 +244,7 @@ bool confirm_deletion(PupilProgram& pp, const Pupil& p) {
     if (!confirm_deletion(pp, pupil_at(pp, r))) continue;
     ui.con.locate(22, 1);
     ui.con.print(std::string(78, ' '));
-    change_chosen_pupil(pp, r, [&](Roster& roster) {
+    change_chosen_pupil(pp, r, HistoryEvent::removal, [&](Roster& roster) {
       for (int i = r; i < roster.count; ++i)
         roster.records[static_cast<std::size_t>(i - 1)] =
             roster.records[static_cast<std::size_t>(i)];
@@ -260,10 +277,14 @@ void reset_class(PupilProgram& pp) {
   if (choice == 1) {
     ui.con.color(-1, ui.pal.blue);
     ui.con.cls();
-    reset_names_and_marks(ui.pf, pp.roster_name);
+    reset_names_and_marks(ui.pf, pp.roster_name, [](const std::filesystem::path& roster_file) {
+      append_history(roster_file, history_reset(true));
+    });
     add_pupils(pp, true);
   }
-  reset_marks_only(ui.pf, pp.roster_name);
+  reset_marks_only(ui.pf, pp.roster_name, [](const std::filesystem::path& roster_file) {
+    append_history(roster_file, history_reset(false));
+  });
   restart(pp);
 }
 

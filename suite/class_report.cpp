@@ -44,6 +44,31 @@ std::string overall_average(const PupilRecord& p, const Averages& av) {
   return {};
 }
 
+// The exact mean of `count` marks summing to `sum`, rounded to one decimal with
+// halves up, as a spreadsheet's ROUND(AVERAGE(...);1) gives it: in integers, so
+// that 7.25 is 7,3 where binary floating point would give 7,2. Nothing without marks.
+std::string exact_mean(int sum, int count) {
+  if (count == 0) return {};
+  const int tenths = (20 * sum + count) / (2 * count);
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
+}
+
+// The sum and count of the marks of text t (0: every text).
+struct MarkSum {
+  int sum = 0;
+  int count = 0;
+};
+MarkSum marks_of(const PupilRecord& p, int text) {
+  MarkSum m;
+  for (int t = text == 0 ? 1 : text; t <= (text == 0 ? kMarkBlocks : text); ++t)
+    for (int k = 1; k <= kScoredActivities; ++k)
+      if (const auto v = mark_value(mark_cell(p, t, k))) {
+        m.sum += *v;
+        ++m.count;
+      }
+  return m;
+}
+
 // Texts the report covers: those of the class, at most the roster's blocks.
 int text_count(const std::vector<ClassText>& texts) {
   return std::min(static_cast<int>(texts.size()), kMarkBlocks);
@@ -110,7 +135,7 @@ std::string report_csv(const Roster& roster, const std::vector<ClassText>& texts
   // The byte-order mark lets a spreadsheet tell UTF-8 without asking.
   std::string out = "\xEF\xBB\xBFNom;Prénom;Exercices;Texte;Titre;Lu";
   for (const std::string& label : table_labels()) out += ";" + csv_field(utf8(label));
-  out += ";Moyenne du texte;Moyenne générale\r\n";
+  out += ";Moyenne du texte;Moyenne générale;Moyenne exacte du texte;Moyenne générale exacte\r\n";
   const int n = text_count(texts);
   for (int i = 0; i < roster.count; ++i) {
     const PupilRecord& p = roster.records[static_cast<std::size_t>(i)];
@@ -121,7 +146,11 @@ std::string report_csv(const Roster& roster, const std::vector<ClassText>& texts
              csv_field(utf8(texts[static_cast<std::size_t>(t - 1)].title)) + ";" +
              (text_read(p, t) ? "oui" : "non");
       for (int k = 1; k <= kScoredActivities; ++k) out += ";" + mark_text(p, t, k);
-      out += ";" + text_average(p, av, t) + ";" + overall_average(p, av) + "\r\n";
+      const MarkSum here = marks_of(p, t), all = marks_of(p, 0);
+      out += ";" + text_average(p, av, t) + ";" + overall_average(p, av) + ";" +
+             exact_mean(here.sum, here.count) + ";" +
+             (overall_average(p, av).empty() ? std::string() : exact_mean(all.sum, all.count)) +
+             "\r\n";
     }
   }
   return out;

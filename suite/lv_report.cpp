@@ -1,17 +1,20 @@
 // lv_report: the class report, run in the data directory.
 //   lv_report CLASS              every pupil's marks, averages and texts read, as a table
 //   lv_report CLASS --csv FILE   the same table, and FILE written as CSV for a spreadsheet
+//   lv_report CLASS --html FILE  the same table, and FILE written as a page to look at and print
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "common/class_text.h"
+#include "common/history.h"
 #include "common/roster.h"
 #include "common/text_library.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "suite/class_report.h"
+#include "suite/class_report_html.h"
 #include "suite/terminal_text.h"
 
 namespace {
@@ -26,7 +29,7 @@ void say(std::ostream& out, const std::string& utf8) {
 }
 
 int usage() {
-  say(std::cerr, "usage : lv_report CLASSE [--csv FICHIER]\n");
+  say(std::cerr, "usage : lv_report CLASSE [--csv FICHIER | --html FICHIER]\n");
   return 2;
 }
 
@@ -57,10 +60,33 @@ std::string reason(const lv::RunError& e) {
   }
 }
 
+// The class's history of marks; a missing one is empty, and one that cannot be
+// read leaves the page without charts rather than without its grids.
+lv::History read_history(const fs::path& roster_file) {
+  const fs::path path = lv::history_path(roster_file);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return {};
+  try {
+    return lv::parse_history(lv::files::read_file(path, std::size_t(64) << 20));
+  } catch (const lv::RunError& e) {
+    say(std::cerr, "lv_report : historique " + path.filename().string() + " illisible (" +
+                       reason(e) + ") : la page n'aura pas de graphiques\n");
+    return {};
+  }
+}
+
+// Today as the page prints it, "01/01/2027".
+std::string today() {
+  const std::string now = lv::history_time_now();
+  return now.substr(8, 2) + "/" + now.substr(5, 2) + "/" + now.substr(0, 4);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--csv")) return usage();
+  if (argc != 2 &&
+      !(argc == 4 && (std::string(argv[2]) == "--csv" || std::string(argv[2]) == "--html")))
+    return usage();
   const std::string class_name = lv::files::ascii_upper(argv[1]);
   if (class_name.find('.') != std::string::npos || !lv::files::is_dos_name(class_name + ".LVE")) {
     say(std::cerr, "lv_report : " + std::string(argv[1]) +
@@ -95,8 +121,14 @@ int main(int argc, char** argv) {
     say(std::cout, lv::report_table(class_name, roster, texts));
     if (argc == 4) {
       reading.clear();
-      lv::files::write_file_atomic(argv[3], lv::report_csv(roster, texts));
-      say(std::cout, "\nFichier CSV écrit : " + std::string(argv[3]) + "\n");
+      if (std::string(argv[2]) == "--html") {
+        lv::files::write_file_atomic(argv[3], lv::report_html(class_name, roster, texts,
+                                                              read_history(roster_file), today()));
+        say(std::cout, "\nFichier HTML écrit : " + std::string(argv[3]) + "\n");
+      } else {
+        lv::files::write_file_atomic(argv[3], lv::report_csv(roster, texts));
+        say(std::cout, "\nFichier CSV écrit : " + std::string(argv[3]) + "\n");
+      }
     }
   } catch (const lv::RunError& e) {
     say(std::cerr,

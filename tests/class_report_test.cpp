@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/class_text.h"
 #include "common/roster.h"
@@ -63,6 +64,56 @@ TEST(ClassReport, TheDemoClassAsCsv) {
   EXPECT_EQ(csv, files::read_file(expected));
   // One row a pupil and text, after the header.
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4 * 3);
+}
+
+// The CSV fields of a row, split at ";" (no field of these rows is quoted).
+std::vector<std::string> csv_fields(const std::string& row) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = row.find(';', start)) != std::string::npos; start = end + 1)
+    out.push_back(row.substr(start, end - start));
+  out.push_back(row.substr(start));
+  return out;
+}
+
+// The last four columns: the pupil program's rounding (per text to the nearest,
+// halves to even; overall cut to one decimal), then the exact means rounded to
+// one decimal with halves up, as ROUND(AVERAGE(...);1) gives them.
+TEST(ClassReport, TheCsvAddsTheExactMeansASpreadsheetAgreesWith) {
+  const struct {
+    std::vector<int> text1, text2;
+    const char* text1_average;  // present column: nearest, halves to even
+    const char* overall;        // present column: cut to one decimal
+    const char* exact_text1;
+    const char* exact_overall;
+  } cases[] = {
+      {{7, 8}, {}, "8", "7,5", "7,5", "7,5"},       {{6, 7}, {}, "6", "6,5", "6,5", "6,5"},
+      {{7, 8, 8}, {}, "8", "7,6", "7,7", "7,7"},     // 7.667: cut, then rounded
+      {{7, 7, 8, 7}, {}, "7", "7,2", "7,3", "7,3"},  // 7.25: halves up, in integers
+      {{10, 9}, {0}, "10", "6,3", "9,5", "6,3"},     // 19 / 3 = 6.333
+      {{0}, {}, "0", "0,0", "0,0", "0,0"},          {{}, {5}, "", "5,0", "", "5,0"},
+  };
+  for (const auto& c : cases) {
+    Roster r;
+    r.count = 1;
+    r.records[0] = {"DURAND", "Théo"_cp, 3, std::string(400, ' ')};
+    int k = 1;
+    for (int m : c.text1) set_mark(r.records[0], 1, k++, m);
+    k = 1;
+    for (int m : c.text2) set_mark(r.records[0], 2, k++, m);
+    const std::string csv = report_csv(r, {{"Un", {"Un. "}}, {"Deux", {"Deux. "}}});
+    const std::string header = csv.substr(0, csv.find("\r\n"));
+    EXPECT_TRUE(header.ends_with(
+        ";Moyenne du texte;Moyenne générale;Moyenne exacte du texte;Moyenne générale exacte"));
+    const std::string row1 =
+        csv.substr(header.size() + 2, csv.find("\r\n", header.size() + 2) - header.size() - 2);
+    const std::vector<std::string> f = csv_fields(row1);
+    ASSERT_EQ(f.size(), 6u + 11u + 4u) << row1;
+    EXPECT_EQ(f[17], c.text1_average) << row1;
+    EXPECT_EQ(f[18], c.overall) << row1;
+    EXPECT_EQ(f[19], c.exact_text1) << row1;
+    EXPECT_EQ(f[20], c.exact_overall) << row1;
+  }
 }
 
 TEST(ClassReport, TheTableShowsMarksAveragesAndTextsRead) {

@@ -67,6 +67,10 @@ until [ "$(head -c 35 "$E2E_WORK/classes/CM1.LVE" | tail -c 2)" = "10" ]; do
 done
 [ "$(head -c 33 "$E2E_WORK/classes/CM1.LVE" | tail -c 3)" = "2  " ] ||
   e2e_fail "counter: $(head -c 33 "$E2E_WORK/classes/CM1.LVE" | tail -c 3)"
+# ... and in the class's history, with the counter after it.
+awk -F'\t' '$2 == "note" && $3 == "MARTIN" && $4 == "Lea" && $5 == 2 && $6 == 1 &&
+  $8 == "Recopier" && $9 == 10 { found = 1 } END { exit !found }' "$E2E_WORK/classes/CM1.HIS" ||
+  e2e_fail "the mark is not in the history: $(cat "$E2E_WORK/classes/CM1.HIS")"
 e2e_wait_row 23 "◄─┘" 10
 e2e_keys Enter
 # Back in the menu ("Lire" is still to do, so the advice first); leave it.
