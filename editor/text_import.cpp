@@ -1,5 +1,6 @@
 #include "editor/text_import.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -29,6 +30,18 @@ std::string code_point_name(char32_t cp) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
   return buf;
+}
+
+// Where the decoding stopped, on two rows: the place and the character, then
+// the word that holds it, so that the teacher can find it in the file.
+std::string lacking_problem(const DecodedText& d, const std::string& reading_name) {
+  const std::string place =
+      "Ligne " + std::to_string(d.line) + ", colonne " + std::to_string(d.column) + " : ";
+  const std::string what =
+      d.code_point == 0xFFFD
+          ? "des octets qui ne sont pas de l'"_cp + reading_name + "."
+          : "le caractère "_cp + code_point_name(d.code_point) + " n'existe pas dans le code 850.";
+  return place + what + "\nIl est dans « "_cp + d.word + " » : corrigez le fichier."_cp;
 }
 
 // The lines of the text, without their ends; tabs and no-break spaces become blanks.
@@ -62,23 +75,26 @@ std::string control_problem(const std::vector<std::string>& lines) {
   return {};
 }
 
-}  // namespace
-
-ImportedText text_from_file_bytes(std::string_view bytes, int /*reading*/) {
-  if (bytes.find('\0') != std::string_view::npos)
-    return refused("Ce fichier n'est pas un texte (il contient des octets nuls).");
-  const DecodedText decoded = decode_text(bytes);
-  if (!decoded.ok())
-    return refused("Ligne " + std::to_string(decoded.line) + ", colonne " +
-                   std::to_string(decoded.column) + " : le caractère "_cp +
-                   code_point_name(decoded.code_point) + " n'existe pas dans le code 850.");
+// The text of decoded lines: the first non-blank line is the title, then the
+// paragraphs, all of them (the limits are told in `problem`).
+ImportedText text_from_decoded(const DecodedText& decoded, const std::string& reading_name) {
+  ImportedText out;
+  out.reading_name = reading_name;
+  if (!decoded.ok()) {
+    out.problem = lacking_problem(decoded, reading_name);
+    return out;
+  }
   std::vector<std::string> lines = lines_of(decoded.cp850);
-  if (const std::string p = control_problem(lines); !p.empty()) return refused(p);
+  if (std::string p = control_problem(lines); !p.empty()) {
+    out.problem = std::move(p);
+    return out;
+  }
   std::size_t at = 0;
   while (at < lines.size() && blank(lines[at])) ++at;
-  if (at == lines.size()) return refused("Le fichier est vide.");
-  ImportedText out;
-  out.reading_name = decoded.was_utf8 ? "UTF-8" : "code 850";
+  if (at == lines.size()) {
+    out.problem = "Le fichier est vide.";
+    return out;
+  }
   out.text.title = lines[at++];
   // Paragraphs separated by empty lines when the body has any between two of
   // its lines; otherwise one paragraph per line.
@@ -101,6 +117,20 @@ ImportedText text_from_file_bytes(std::string_view bytes, int /*reading*/) {
   if (!paragraph.empty()) out.text.paragraphs.push_back(paragraph);
   out.text = trimmed_text(out.text);
   out.problem = limit_problem(out.text);
+  return out;
+}
+
+}  // namespace
+
+ImportedText text_from_file_bytes(std::string_view bytes, int reading) {
+  if (bytes.find('\0') != std::string_view::npos && !bytes.starts_with("\xFF\xFE") &&
+      !bytes.starts_with("\xFE\xFF"))
+    return refused("Ce fichier n'est pas un texte (il contient des octets nuls).");
+  const std::vector<TextReading> readings = text_readings(bytes);
+  const std::size_t chosen = std::min(std::size_t(std::max(reading, 0)), readings.size() - 1);
+  ImportedText out =
+      text_from_decoded(readings[chosen].decoded, encoding_label(readings[chosen].encoding));
+  out.other_reading = chosen + 1 < readings.size();
   return out;
 }
 

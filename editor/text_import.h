@@ -1,5 +1,6 @@
-// A text imported from a plain text file that the teacher names: UTF-8 or
-// CP850, the first line the title, then one paragraph per line, or paragraphs
+// A text imported from a plain text file that the teacher names, in any of the
+// encodings of text_readings (UTF-8, UTF-16, Windows-1252, ISO-8859-1/-15,
+// CP850): the first line the title, then one paragraph per line, or paragraphs
 // separated by empty lines.
 #pragma once
 #include <filesystem>
@@ -12,7 +13,9 @@ namespace lv {
 
 struct ImportedText {
   ClassText text;
-  std::string problem;  // CP850, for the teacher; empty when the text was read
+  // CP850, for the teacher; empty when the text was read. A character CP850
+  // lacks is told on two rows, "\n" between them: its place, then its word.
+  std::string problem;
   // How the bytes were read, shown to the teacher (CP850: "UTF-8", "code 850"...).
   std::string reading_name;
   // Another reading of the same bytes exists: import again with `reading` + 1.

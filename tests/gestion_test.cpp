@@ -239,9 +239,52 @@ TEST(Gestion, AFileWithACharacterCp850LacksIsRefusedByLineAndColumn) {
   room.sb().type("prix.txt").key(kEnter);
   room.run();
   EXPECT_EQ(room.read("classes/CM1.TXT"), before);
-  EXPECT_NE(room.row(22).find("Ligne 2, colonne 18 : le caractère U+20AC n'existe pas"),
+  EXPECT_NE(room.row(21).find("Ligne 2, colonne 18 : le caractère U+20AC n'existe pas"),
             std::string::npos)
       << room.screen();
+  EXPECT_NE(room.row(22).find("Il est dans « <U+20AC>. » : corrigez le fichier."),
+            std::string::npos)
+      << room.screen();
+}
+
+// The refusal names the word that holds the character, on a second row.
+TEST(Gestion, ARefusalNamesTheWordHoldingTheCharacter) {
+  const ImportedText got =
+      text_from_file_bytes("Le bonhomme de neige\nLe bonhomme\xE2\x98\x83 fond au soleil.\n");
+  EXPECT_TRUE(got.text.title.empty());
+  EXPECT_EQ(got.problem,
+            "Ligne 2, colonne 12 : le caractère U+2603 n'existe pas dans le code 850.\n"
+            "Il est dans « bonhomme<U+2603> » : corrigez le fichier."_cp);
+  EXPECT_EQ(got.reading_name, "UTF-8");
+}
+
+// Each reading of the bytes in turn, the likeliest first, with its name.
+TEST(Gestion, AnImportNamesItsReadingAndOffersTheNext) {
+  const std::string bytes = "L\x92\xE9t\xE9 \xE0 la mer\nLes enfants jouent sur la plage.\n";
+  const struct {
+    int reading;
+    const char* name;
+    const char* title;  // UTF-8
+    bool other;
+  } cases[] = {
+      {0, "Windows-1252", "L'été à la mer", true},
+      {1, "code 850", "LÆÚtÚ Ó la mer", false},
+      {5, "code 850", "LÆÚtÚ Ó la mer", false},
+  };
+  for (const auto& c : cases) {
+    const ImportedText got = text_from_file_bytes(bytes, c.reading);
+    EXPECT_EQ(got.reading_name, c.name) << c.reading;
+    EXPECT_EQ(cp850::to_utf8(got.text.title), c.title) << c.reading;
+    EXPECT_EQ(got.other_reading, c.other) << c.reading;
+    EXPECT_EQ(got.problem, "") << c.reading;
+  }
+  using namespace std::string_literals;
+  const ImportedText utf16 =
+      text_from_file_bytes("\xFF\xFET\0i\0t\0r\0\xE9\0\r\0\n\0P\0a\0r\0.\0"s);
+  EXPECT_EQ(utf16.reading_name, "UTF-16");
+  EXPECT_EQ(cp850::to_utf8(utf16.text.title), "Titré");
+  EXPECT_EQ(utf16.text.paragraphs, std::vector<std::string>{"Par."});
+  EXPECT_FALSE(utf16.other_reading);
 }
 
 TEST(Gestion, FilesThatCannotBeImportedSayWhy) {
