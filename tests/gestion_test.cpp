@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,27 @@ TEST(Gestion, AFileWithACharacterCp850LacksIsRefusedByLineAndColumn) {
   EXPECT_NE(room.row(22).find("Il est dans « <U+20AC>. » : corrigez le fichier."),
             std::string::npos)
       << room.screen();
+}
+
+// A word-processor document is imported as a file is, and saved once checked.
+TEST(Gestion, ADocumentIsImportedAndSaved) {
+  std::ifstream in(std::filesystem::path(LV_SOURCE_DIR) / "tests/fixtures/documents/cabane.docx",
+                   std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  Room room;
+  room.write("cabane.docx", bytes.str());
+  ScriptedBackend& s = room.sb();
+  item(s, 2);
+  s.type("cabane.docx").key(kEnter);
+  s.key(kTab).key(kEnter);
+  room.run();
+  const std::vector<ClassText> expected = {
+      {"La cabane du jardin"_cp,
+       {"Au fond du jardin, Tom et Zoé construisent une cabane avec trois planches et une "
+        "vieille porte."_cp,
+        "Le chat les regarde, puis il entre le premier : c'est déjà sa maison."_cp}}};
+  EXPECT_EQ(room.read("classes/CM1.TXT"), format_class_texts(expected)) << room.screen();
 }
 
 // The refusal names the word that holds the character, on a second row.
