@@ -167,19 +167,34 @@ bool separates_words(char32_t cp) {
   return cp == ' ' || cp == '\t' || cp == '\r' || cp == '\n' || cp == 0x00A0 || cp == 0x202F;
 }
 
-// The word around cps[at] as the teacher can find it in the file.
+// One character as the refusal shows it: itself, or its code.
+std::string shown_character(char32_t cp) {
+  const auto mapped = cp850_of(cp);
+  return mapped && cp >= 32 ? *mapped : code_point_label(cp);
+}
+
+// The word around cps[at] as the teacher can find it in the file; each side
+// keeps at most 16 bytes of what is shown, "..." marking a cut.
 std::string word_around(const std::vector<char32_t>& cps, std::size_t at) {
-  constexpr std::size_t kReach = 20;  // characters kept on either side
-  std::size_t first = at, last = at + 1;
-  while (first > 0 && at - first < kReach && !separates_words(cps[first - 1])) --first;
-  while (last < cps.size() && last - at <= kReach && !separates_words(cps[last])) ++last;
-  std::string word = first > 0 && !separates_words(cps[first - 1]) ? "..." : "";
-  for (std::size_t i = first; i < last; ++i) {
-    const auto mapped = cp850_of(cps[i]);
-    word += mapped && cps[i] >= 32 ? *mapped : code_point_label(cps[i]);
+  constexpr std::size_t kSideBytes = 16;
+  std::string before, after;
+  std::size_t first = at;
+  while (first > 0 && !separates_words(cps[first - 1])) {
+    const std::string c = shown_character(cps[first - 1]);
+    if (before.size() + c.size() > kSideBytes) break;
+    before.insert(0, c);
+    --first;
   }
-  if (last < cps.size() && !separates_words(cps[last])) word += "...";
-  return word;
+  std::size_t last = at + 1;
+  while (last < cps.size() && !separates_words(cps[last])) {
+    const std::string c = shown_character(cps[last]);
+    if (after.size() + c.size() > kSideBytes) break;
+    after += c;
+    ++last;
+  }
+  if (first > 0 && !separates_words(cps[first - 1])) before.insert(0, "...");
+  if (last < cps.size() && !separates_words(cps[last])) after += "...";
+  return before + shown_character(cps[at]) + after;
 }
 
 DecodedText from_code_points(CodePoints chars) {

@@ -18,7 +18,7 @@ struct DecodedText {
   std::string lacking;  // that character, UTF-8
   char32_t code_point = 0;
   // The word that holds it (CP850), each lacking character in it written as
-  // "<U+2603>"; cut to about 40 characters around the lacking one.
+  // "<U+2603>"; cut to 16 bytes on either side of the lacking one.
   std::string word;
   bool ok() const { return line == 0; }
   bool operator==(const DecodedText&) const = default;

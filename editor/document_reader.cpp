@@ -32,7 +32,7 @@ std::string damaged() {
 }
 
 std::string too_large() {
-  return "Ce document est trop grand pour être importé (plus de 8 Mo une fois décompressé)."_cp;
+  return "Ce document est trop grand : plus de 8 Mo une fois décompressé."_cp;
 }
 
 std::string encrypted() {

@@ -43,8 +43,7 @@ std::string lacking_problem(const std::string& place, const DecodedText& d,
       d.code_point == 0xFFFD
           ? "des octets qui ne sont pas de l'"_cp + reading_name + "."
           : "le caractère "_cp + code_point_name(d.code_point) + " n'existe pas dans le code 850.";
-  return place + " : " + what + "\nIl est dans « "_cp + d.word + " » : corrigez "_cp + what_to_fix +
-         ".";
+  return place + " : " + what + "\nDans « "_cp + d.word + " » : corrigez "_cp + what_to_fix + ".";
 }
 
 std::string lacking_problem(const DecodedText& d, const std::string& reading_name) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -117,7 +118,7 @@ TEST(DocumentReader, DocumentsThatCannotBeReadAreRefusedWithAWayOut) {
       {"cut.odt", "Ce document est endommagé : il ne peut pas être lu."},
       {"no_content.odt", "Ce document n'a pas de texte (content.xml manque)"},
       {"no_document.docx", "Ce document n'a pas de texte (word/document.xml manque)"},
-      {"bomb.odt", "Ce document est trop grand pour être importé"},
+      {"bomb.odt", "Ce document est trop grand : plus de 8 Mo une fois décompressé."},
       {"encrypted.odt",
        "Ce document est protégé par un mot de passe.\nEnregistrez-le sans mot de passe en .odt, "
        ".docx ou .txt"},
@@ -131,6 +132,12 @@ TEST(DocumentReader, DocumentsThatCannotBeReadAreRefusedWithAWayOut) {
     EXPECT_TRUE(got.text.title.empty()) << c.name;
     EXPECT_TRUE(got.problem.starts_with(cp850::from_utf8(c.problem)))
         << c.name << ": " << cp850::to_utf8(got.problem);
+    for (std::size_t row = 0, at = 0; at <= got.problem.size(); ++row) {
+      const std::size_t end = std::min(got.problem.find('\n', at), got.problem.size());
+      EXPECT_LE(end - at, 80u) << c.name << " row " << row;
+      EXPECT_LT(row, 2u) << c.name;
+      at = end + 1;
+    }
   }
   // A Word document under a password is a compound file holding its
   // encrypted package.
@@ -251,7 +258,7 @@ TEST(DocumentReader, ParagraphRulesOnSmallBodies) {
        {},
        "",
        "Paragraphe 1, colonne 12 : le caractère U+2603 n'existe pas dans le code 850.\n"
-       "Il est dans « bonhomme<U+2603> » : corrigez le document."},
+       "Dans « bonhomme<U+2603> » : corrigez le document."},
       {"nesting past all reason",
        odt_of(t + "<text:p>" + nested("<text:span>", "</text:span>", 300, "x") + "</text:p>"),
        {},

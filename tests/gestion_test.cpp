@@ -244,8 +244,7 @@ TEST(Gestion, AFileWithACharacterCp850LacksIsRefusedByLineAndColumn) {
   EXPECT_NE(room.row(21).find("Ligne 2, colonne 18 : le caractère U+20AC n'existe pas"),
             std::string::npos)
       << room.screen();
-  EXPECT_NE(room.row(22).find("Il est dans « <U+20AC>. » : corrigez le fichier."),
-            std::string::npos)
+  EXPECT_NE(room.row(22).find("Dans « <U+20AC>. » : corrigez le fichier."), std::string::npos)
       << room.screen();
 }
 
@@ -277,8 +276,16 @@ TEST(Gestion, ARefusalNamesTheWordHoldingTheCharacter) {
   EXPECT_TRUE(got.text.title.empty());
   EXPECT_EQ(got.problem,
             "Ligne 2, colonne 12 : le caractère U+2603 n'existe pas dans le code 850.\n"
-            "Il est dans « bonhomme<U+2603> » : corrigez le fichier."_cp);
+            "Dans « bonhomme<U+2603> » : corrigez le fichier."_cp);
   EXPECT_EQ(got.reading_name, "UTF-8");
+  // However long the word and far the place, each row fits the 80 columns.
+  std::string far(9999, '\n');
+  for (int i = 0; i < 30; ++i) far += "\xF0\x9F\x98\x80";
+  const std::string problem = text_from_file_bytes("Titre" + far).problem;
+  const std::size_t cut = problem.find('\n');
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_LE(cut, 80u) << cp850::to_utf8(problem);
+  EXPECT_LE(problem.size() - cut - 1, 80u) << cp850::to_utf8(problem);
 }
 
 // Each reading of the bytes in turn, the likeliest first, with its name.

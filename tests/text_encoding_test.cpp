@@ -245,7 +245,7 @@ TEST(TextEncoding, LackingCharactersAreRefusedTheSameWayInEveryEncoding) {
       {"a long word is cut on both sides",
        "abcdefghijklmnopqrstuvwxyz\xE2\x98\x83"
        "abcdefghijklmnopqrstuvwxyz",
-       Encoding::utf8, "", 1, 27, 0x2603, "...ghijklmnopqrstuvwxyz<U+2603>abcdefghijklmnopqrst..."},
+       Encoding::utf8, "", 1, 27, 0x2603, "...klmnopqrstuvwxyz<U+2603>abcdefghijklmnop..."},
       {"UTF-16 cut in the middle",
        std::string("\xFF\xFE"
                    "a\0b",
