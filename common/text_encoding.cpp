@@ -242,43 +242,72 @@ bool is_french_letter(char32_t cp) {
   return kLetters.find(cp) != std::u32string_view::npos;
 }
 
-bool is_french_sign(char32_t cp) {
-  static constexpr std::u32string_view kSigns = U"«»’‘“”…–—€°\u00A0";
-  return kSigns.find(cp) != std::u32string_view::npos;
-}
-
 bool is_ascii_letter(unsigned char b) {
   return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
 
-// How French the bytes read in a single-byte code page: for each byte past
-// ASCII, a French letter counts 2 inside a word and 1 alone, a French sign 1,
-// any other character -1 (symbols, box characters, foreign letters) and a
-// control -4.
-int french_score(std::string_view bytes, Encoding e) {
-  int score = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) continue;
-    const char32_t cp = single_byte_of(b, e);
-    if (is_french_letter(cp)) {
-      const bool inside =
-          (i > 0 && is_ascii_letter(static_cast<unsigned char>(bytes[i - 1]))) ||
-          (i + 1 < bytes.size() && is_ascii_letter(static_cast<unsigned char>(bytes[i + 1])));
-      score += inside ? 2 : 1;
-    } else if (is_french_sign(cp)) {
-      score += 1;
-    } else if (cp < 0xA0) {
-      score -= 4;
-    } else {
-      score -= 1;
-    }
-  }
-  return score;
-}
-
 bool is_digit(unsigned char b) {
   return b >= '0' && b <= '9';
+}
+
+// The character at bytes[i] in a single-byte code page, 0 past either end.
+char32_t char_at(std::string_view bytes, std::size_t i, Encoding e) {
+  return i < bytes.size() ? single_byte_of(static_cast<unsigned char>(bytes[i]), e) : 0;
+}
+
+bool is_letter(char32_t cp) {
+  return (cp < 0x80 && is_ascii_letter(static_cast<unsigned char>(cp))) || is_french_letter(cp);
+}
+
+// How much one character past ASCII says the text is French, where it
+// stands: a French letter inside a word 2, "à" alone 1 (the word itself);
+// a French sign where French puts it 1 (an apostrophe after a letter, an
+// ellipsis after a word, guillemets, a dash between blanks, the euro beside
+// a figure); any other character -1 (symbols, box characters, foreign
+// letters) and a control -4.
+int french_weight(std::string_view bytes, std::size_t i, Encoding e) {
+  const char32_t cp = char_at(bytes, i, e);
+  const char32_t before = i > 0 ? char_at(bytes, i - 1, e) : 0;
+  const char32_t after = char_at(bytes, i + 1, e);
+  if (is_french_letter(cp)) {
+    if (is_letter(before) || is_letter(after)) return 2;
+    return cp == U'à' || cp == U'À' ? 1 : 0;
+  }
+  switch (cp) {
+    case U'’':
+    case U'‘':
+      return is_letter(before) ? 1 : 0;
+    case U'…':
+      return before != 0 && before != ' ' ? 1 : 0;
+    case U'«':
+    case U'»':
+    case 0x00A0:
+      return 1;
+    case U'–':
+    case U'—':
+      return before == ' ' || after == ' ' ? 1 : 0;
+    case U'“':
+    case U'”':
+      return 0;
+    case U'€':
+    case U'°':
+      return (before < 0x80 && is_digit(static_cast<unsigned char>(before))) ||
+                     (after < 0x80 && is_digit(static_cast<unsigned char>(after))) ||
+                     before == ' ' || after == ' '
+                 ? 1
+                 : 0;
+    default:
+      return cp < 0xA0 ? -4 : -1;
+  }
+}
+
+// How French the bytes read in a single-byte code page: the sum of the
+// weights of the characters past ASCII.
+int french_score(std::string_view bytes, Encoding e) {
+  int score = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) score += french_weight(bytes, i, e);
+  return score;
 }
 
 // "¤" beside a figure (a blank between allowed) is "€"; "½" before a letter
