@@ -4,6 +4,7 @@
 // the launcher.
 #include "editor/gestion.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,6 +58,13 @@ std::string list_line(const ClassText& t, int number) {
 void show_notice(Gestion& g) {
   if (g.notice.empty()) return;
   g.ui.con.color(-1, g.ui.pal.black);
+  // A notice of two rows ("\n" between them) starts one row higher.
+  const std::size_t cut = g.notice.find('\n');
+  if (cut != std::string::npos) {
+    centred_message(g.ui, kNoticeRow - 1, g.ui.pal.light_red,
+                    g.notice.substr(0, std::min(cut, std::size_t(80))));
+    g.notice.erase(0, cut + 1);
+  }
   centred_message(g.ui, kNoticeRow, g.ui.pal.light_red, g.notice.substr(0, 80));
   g.notice.clear();
 }

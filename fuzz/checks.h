@@ -13,6 +13,8 @@
 #include "common/roster.h"
 #include "common/settings.h"
 #include "common/text_encoding.h"
+#include "editor/document_reader.h"
+#include "editor/text_import.h"
 #include "platform/errors.h"
 
 namespace lv::fuzz {
@@ -142,6 +144,35 @@ inline std::string check_history(std::string_view bytes) {
   }
   const History reread = parse_history(again);
   if (reread.skipped != 0 || reread.lines != h.lines) return "history: does not read back";
+  return {};
+}
+
+// A file a teacher imports, document or plain text: no exception, a problem
+// or paragraphs but never both from the document reader, no paragraph blank or
+// holding a control character, and every reading of a plain file in turn.
+inline std::string check_document(std::string_view bytes) {
+  const auto has_control = [](const std::string& s) {
+    for (char c : s)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+    return false;
+  };
+  try {
+    const DocumentText d = read_document(bytes);
+    if (!d.problem.empty() && !d.paragraphs.empty()) return "document: problem and paragraphs";
+    for (const std::string& p : d.paragraphs)
+      if (p.find_first_not_of(' ') == std::string::npos || has_control(p))
+        return "document: blank paragraph or control character";
+    for (int reading = 0; reading < 8; ++reading) {
+      const ImportedText t = text_from_file_bytes(bytes, reading);
+      if (t.text.title.empty() && t.problem.empty()) return "import: nothing and no problem";
+      if (has_control(t.text.title)) return "import: control character in the title";
+      for (const std::string& p : t.text.paragraphs)
+        if (has_control(p)) return "import: control character in a paragraph";
+      if (!t.other_reading) break;
+    }
+  } catch (const std::exception& e) {
+    return std::string("document: exception ") + e.what();
+  }
   return {};
 }
 

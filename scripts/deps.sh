@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test
 set -euo pipefail
 
-need=(cmake ninja-build g++ pkg-config libncurses-dev libsodium-dev)
+need=(cmake ninja-build g++ pkg-config libncurses-dev libsodium-dev libzip-dev libpugixml-dev)
 if [ "${1:-build}" = test ]; then
   need+=(libgtest-dev libbenchmark-dev libvterm-dev tmux clang libclang-rt-14-dev chromium poppler-utils)
 fi

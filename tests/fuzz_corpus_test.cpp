@@ -55,6 +55,10 @@ TEST(FuzzCorpus, History) {
   replay("history", fuzz::check_history);
 }
 
+TEST(FuzzCorpus, Document) {
+  replay("document", fuzz::check_document);
+}
+
 // Rosters whose count is out of range or not a plain number are refused as damaged.
 TEST(FuzzCorpus, RostersWithABadCountAreRefused) {
   for (const char* name : {"count_40", "count_minus", "count_text", "count_2x"}) {

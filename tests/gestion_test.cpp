@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,9 +241,80 @@ TEST(Gestion, AFileWithACharacterCp850LacksIsRefusedByLineAndColumn) {
   room.sb().type("prix.txt").key(kEnter);
   room.run();
   EXPECT_EQ(room.read("classes/CM1.TXT"), before);
-  EXPECT_NE(room.row(22).find("Ligne 2, colonne 18 : le caractère U+20AC n'existe pas"),
+  EXPECT_NE(room.row(21).find("Ligne 2, colonne 18 : le caractère U+20AC n'existe pas"),
             std::string::npos)
       << room.screen();
+  EXPECT_NE(room.row(22).find("Dans « <U+20AC>. » : corrigez le fichier."), std::string::npos)
+      << room.screen();
+}
+
+// A word-processor document is imported as a file is, and saved once checked.
+TEST(Gestion, ADocumentIsImportedAndSaved) {
+  std::ifstream in(std::filesystem::path(LV_SOURCE_DIR) / "tests/fixtures/documents/cabane.docx",
+                   std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  Room room;
+  room.write("cabane.docx", bytes.str());
+  ScriptedBackend& s = room.sb();
+  item(s, 2);
+  s.type("cabane.docx").key(kEnter);
+  s.key(kTab).key(kEnter);
+  room.run();
+  const std::vector<ClassText> expected = {
+      {"La cabane du jardin"_cp,
+       {"Au fond du jardin, Tom et Zoé construisent une cabane avec trois planches et une "
+        "vieille porte."_cp,
+        "Le chat les regarde, puis il entre le premier : c'est déjà sa maison."_cp}}};
+  EXPECT_EQ(room.read("classes/CM1.TXT"), format_class_texts(expected)) << room.screen();
+}
+
+// The refusal names the word that holds the character, on a second row.
+TEST(Gestion, ARefusalNamesTheWordHoldingTheCharacter) {
+  const ImportedText got =
+      text_from_file_bytes("Le bonhomme de neige\nLe bonhomme\xE2\x98\x83 fond au soleil.\n");
+  EXPECT_TRUE(got.text.title.empty());
+  EXPECT_EQ(got.problem,
+            "Ligne 2, colonne 12 : le caractère U+2603 n'existe pas dans le code 850.\n"
+            "Dans « bonhomme<U+2603> » : corrigez le fichier."_cp);
+  EXPECT_EQ(got.reading_name, "UTF-8");
+  // However long the word and far the place, each row fits the 80 columns.
+  std::string far(9999, '\n');
+  for (int i = 0; i < 30; ++i) far += "\xF0\x9F\x98\x80";
+  const std::string problem = text_from_file_bytes("Titre" + far).problem;
+  const std::size_t cut = problem.find('\n');
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_LE(cut, 80u) << cp850::to_utf8(problem);
+  EXPECT_LE(problem.size() - cut - 1, 80u) << cp850::to_utf8(problem);
+}
+
+// Each reading of the bytes in turn, the likeliest first, with its name.
+TEST(Gestion, AnImportNamesItsReadingAndOffersTheNext) {
+  const std::string bytes = "L\x92\xE9t\xE9 \xE0 la mer\nLes enfants jouent sur la plage.\n";
+  const struct {
+    int reading;
+    const char* name;
+    const char* title;  // UTF-8
+    bool other;
+  } cases[] = {
+      {0, "Windows-1252", "L'été à la mer", true},
+      {1, "code 850", "LÆÚtÚ Ó la mer", false},
+      {5, "code 850", "LÆÚtÚ Ó la mer", false},
+  };
+  for (const auto& c : cases) {
+    const ImportedText got = text_from_file_bytes(bytes, c.reading);
+    EXPECT_EQ(got.reading_name, c.name) << c.reading;
+    EXPECT_EQ(cp850::to_utf8(got.text.title), c.title) << c.reading;
+    EXPECT_EQ(got.other_reading, c.other) << c.reading;
+    EXPECT_EQ(got.problem, "") << c.reading;
+  }
+  using namespace std::string_literals;
+  const ImportedText utf16 =
+      text_from_file_bytes("\xFF\xFET\0i\0t\0r\0\xE9\0\r\0\n\0P\0a\0r\0.\0"s);
+  EXPECT_EQ(utf16.reading_name, "UTF-16");
+  EXPECT_EQ(cp850::to_utf8(utf16.text.title), "Titré");
+  EXPECT_EQ(utf16.text.paragraphs, std::vector<std::string>{"Par."});
+  EXPECT_FALSE(utf16.other_reading);
 }
 
 TEST(Gestion, FilesThatCannotBeImportedSayWhy) {
