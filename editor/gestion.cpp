@@ -165,12 +165,16 @@ void show_text(Gestion& g, int number) {
 
 // --- Saving ---
 
-// "oui" / "non" on row 22 after the question.
-bool yes_in_list(Ui& ui, const std::string& question) {
+enum class Highlight { yes = 1, no = 2 };
+
+// "oui" / "non" on row 22 after the question; a question whose "oui" loses
+// data starts on "non", so that Enter alone keeps everything.
+bool yes_in_list(Ui& ui, const std::string& question, Highlight first = Highlight::yes) {
   ui.con.color(ui.pal.yellow, ui.pal.black);
   ui.con.locate(kLegendRow, 10);
   ui.con.print(question);
-  return choice_list(ui, kNoticeRow, 50, {"oui", "non"}, ui.pal.black, false, kLegendRow, 58) == 1;
+  return choice_list(ui, kNoticeRow, 50, {"oui", "non"}, ui.pal.black, false, kLegendRow, 58,
+                     static_cast<int>(first)) == 1;
 }
 
 // The text as it will be saved, spacing applied, then the warnings; true when
@@ -326,7 +330,7 @@ void delete_chosen_text(Gestion& g) {
   centred_message(ui, 11, p.white, "Ses notes seront effacées chez tous les élèves,"_cp);
   centred_message(ui, 12, p.white, "et les textes suivants prendront un numéro de moins."_cp);
   ui.con.color(-1, p.black);
-  if (!yes_in_list(ui, "Supprimer ce texte ?")) return;
+  if (!yes_in_list(ui, "Supprimer ce texte ?", Highlight::no)) return;
   switch (delete_class_text(ui.pf, g.class_name, number, t)) {
     case TextSave::saved:
       g.notice = "Texte " + std::to_string(number) + " supprimé."_cp;
@@ -352,7 +356,7 @@ void damaged_file_screen(Gestion& g) {
   centred_message(ui, 10, p.white, "Il n'est pas modifié sans votre accord. Vous pouvez le"_cp);
   centred_message(ui, 11, p.white, "remplacer par une liste vide (une copie est gardée)."_cp);
   ui.con.color(-1, p.black);
-  if (!yes_in_list(ui, "Le remplacer par une liste vide ?")) {
+  if (!yes_in_list(ui, "Le remplacer par une liste vide ?", Highlight::no)) {
     ui.con.color(-1, p.black);
     ui.con.cls();
     start_program(ui.pf, programs::kLauncher);

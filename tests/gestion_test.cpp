@@ -396,7 +396,7 @@ TEST(Gestion, DeletingText2Of3MovesTheMarksInEveryRecord) {
   const std::string before = room.read("classes/CM1.LVE");
   item(room.sb(), 5);
   item(room.sb(), 2);
-  room.sb().key(kEnter);  // "oui"
+  room.sb().ext(kUp).key(kEnter);  // "oui"
   room.run();
   const std::vector<ClassText> all = three_texts();
   EXPECT_EQ(room.texts(), (std::vector<ClassText>{all[0], all[2]}));
@@ -412,6 +412,39 @@ TEST(Gestion, DeletingText2Of3MovesTheMarksInEveryRecord) {
     for (int t = 3; t <= 10; ++t) EXPECT_EQ(block(after, rec, t), std::string(kBlockSize, ' '));
   }
   EXPECT_NE(room.screen().find("Texte 2 supprimé."), std::string::npos) << room.screen();
+}
+
+// Both questions whose "oui" loses data start on "non": Enter alone keeps all.
+TEST(Gestion, DeletingAndReplacingADamagedFileStartOnNon) {
+  const Palette p;
+  {
+    Room room(three_texts());
+    Roster r = decode_roster(room.read("classes/CM1.LVE"));
+    set_mark(r.records[0], 1, 4, 8);
+    room.write("classes/CM1.LVE", encode_roster(r));
+    const std::string texts = room.read("classes/CM1.TXT"), roster = room.read("classes/CM1.LVE");
+    item(room.sb(), 5);
+    room.sb().key(kEnter);  // text 1
+    room.run();             // waits on the question
+    EXPECT_NE(room.row(23).find("Supprimer ce texte ?"), std::string::npos) << room.screen();
+    EXPECT_EQ(room.desk.bg_at(23, 51), p.grey) << "non";
+    EXPECT_EQ(room.desk.bg_at(22, 51), p.black) << "oui";
+    Room again(three_texts());
+    again.write("classes/CM1.LVE", roster);
+    item(again.sb(), 5);
+    again.sb().key(kEnter).key(kEnter);
+    again.run();
+    EXPECT_EQ(again.read("classes/CM1.TXT"), texts);
+    EXPECT_EQ(again.read("classes/CM1.LVE"), roster);
+    EXPECT_EQ(again.row(22).find("supprimé"), std::string::npos) << again.screen();
+  }
+  Room room;
+  room.write("classes/CM1.TXT", "11\r\nUn\r\n");
+  room.run();
+  EXPECT_NE(room.row(23).find("Le remplacer par une liste vide ?"), std::string::npos)
+      << room.screen();
+  EXPECT_EQ(room.desk.bg_at(23, 51), p.grey) << "non";
+  EXPECT_EQ(room.desk.bg_at(22, 51), p.black) << "oui";
 }
 
 TEST(Gestion, ACrashBetweenTheTwoReplacementsIsCompletedWhenTheEditorOpensTheClass) {
@@ -561,13 +594,13 @@ TEST(Gestion, ADamagedFileIsReplacedOnlyWithTheTeachersAgreement) {
   {
     Room room;
     room.write("classes/CM1.TXT", damaged);
-    room.sb().ext(kDown).key(kEnter);  // "non"
+    room.sb().key(kEnter);  // the highlight starts on "non"
     EXPECT_EQ(room.run(), (std::vector<std::string>{"gestion", "menu"}));
     EXPECT_EQ(room.read("classes/CM1.TXT"), damaged);
   }
   Room room;
   room.write("classes/CM1.TXT", damaged);
-  room.sb().key(kEnter);  // "oui"
+  room.sb().ext(kUp).key(kEnter);  // "oui"
   room.run();
   EXPECT_EQ(room.read("classes/CM1.TXT"), "0\r\n");
   EXPECT_EQ(room.read("classes/CM1.BAK"), damaged);
