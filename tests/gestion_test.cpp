@@ -130,7 +130,7 @@ TEST(Gestion, AlongTextScrollsInTheEditorAndKeepsEveryParagraph) {
   }
   room.run();
   // Paragraph 5's end, where the cursor is, on the last row; more above.
-  EXPECT_EQ(room.row(20).substr(0, 14), "    ent dehors") << room.screen();
+  EXPECT_EQ(room.row(20).substr(0, 30), "    les enfants jouent dehors ") << room.screen();
   EXPECT_EQ(room.row(6).substr(79), "↑") << room.screen();
   // Back up to the title, then save all five.
   Room again;
@@ -198,7 +198,9 @@ TEST(Gestion, EditingATextKeepsItsMarks) {
   ScriptedBackend& s = room.sb();
   item(s, 4);
   item(s, 2);  // text 2
-  s.ext(kEnd).type(" bis").ext(kDown).ext(kDown).ext(kDown).ext(kEnd).key(kBackspace).type(" !");
+  s.ext(kEnd).type(" bis");
+  for (int row = 1; row <= 4; ++row) s.ext(kDown);  // each paragraph takes two rows
+  s.ext(kEnd).key(kBackspace).type(" !");
   s.key(kTab).key(kEnter);
   room.run();
   std::vector<ClassText> expected = three_texts();
@@ -229,6 +231,116 @@ TEST(Gestion, AUtf8FileIsImportedWithWhatCp850LacksMappedPlainly) {
        {"Le facteur apporte une lettre : « Bonjour ! »... Anaïs sourit et la lit deux fois."_cp,
         "Elle répond aussitôt à sa grand-mère avec une jolie carte postale."_cp}}};
   EXPECT_EQ(room.read("classes/CM1.TXT"), format_class_texts(expected)) << room.screen();
+}
+
+// A file whose text breaks a limit that Tab checks opens in the editor with
+// the limit's message; nothing is saved until the teacher brings it within.
+TEST(Gestion, AnImportPastALimitOpensInTheEditorAndIsSavedOnceWithin) {
+  const std::string p = kLongEnough;
+  std::string seven = "Sept\n";
+  for (int n = 1; n <= 7; ++n) seven += p + " " + std::to_string(n) + ".\n";
+  const struct {
+    const char* name;
+    std::string file;
+    const char* message;  // on row 22 when the editor opens
+    const char* on_tab;   // on row 22 after Tab
+    std::function<void(ScriptedBackend&)> mend;
+    ClassText saved;
+  } cases[] = {
+      {"a title of 23 characters",
+       "La cigale et la fourmi!\n" + p + ".\n",
+       "Le titre a 23 caractères : 22 au plus",
+       "Le titre a 23 caractères : 22 au plus",
+       [](auto& s) { s.ext(kEnd).key(kBackspace); },
+       {"La cigale et la fourmi", {p + "."}}},
+      {"seven paragraphs",
+       seven,
+       "Le texte a 7 paragraphes : un texte en a 5 au plus.",
+       "Le texte a 7 paragraphes : un texte en a 5 au plus.",
+       [](auto& s) {
+         // Paragraphs 2 and 3 joined to paragraph 1 (two rows each).
+         s.ext(kDown).ext(kDown).ext(kDown).ext(kHome).key(kBackspace).type(" ");
+         s.ext(kDown).ext(kDown).ext(kHome).key(kBackspace).type(" ");
+       },
+       {"Sept", {p + " 1. " + p + " 2. " + p + " 3.", p + " 4.", p + " 5.", p + " 6.", p + " 7."}}},
+      {"a title and no paragraph",
+       "Titre seul\n",
+       "Le texte n'a pas de paragraphe.",
+       "Paragraphe 1 est vide : écrivez-le ou effacez-le.",
+       [&](auto& s) { s.ext(kDown).type(p + "."); },
+       {"Titre seul", {p + "."}}},
+      {"a paragraph of 700 characters",
+       "Long\n" + std::string(700, 'a') + "\n",
+       "Paragraphe 1 a 700 caractères : 600 au plus.",
+       "Paragraphe 1 a 700 caractères : 600 au plus.",
+       [&](auto& s) {
+         s.ext(kDown);
+         for (int i = 0; i < 700; ++i) s.ext(kDelete);
+         s.type(p + ".");
+       },
+       {"Long", {p + "."}}},
+  };
+  for (const auto& c : cases) {
+    Room room(three_texts());
+    const std::string before = room.read("classes/CM1.TXT");
+    room.write("texte.txt", c.file);
+    item(room.sb(), 2);
+    room.sb().type("texte.txt").key(kEnter);
+    room.run();
+    EXPECT_NE(room.row(2).find("IMPORTER UN TEXTE"), std::string::npos) << c.name;
+    EXPECT_NE(room.row(22).find(c.message), std::string::npos) << c.name << "\n" << room.screen();
+    // Tab keeps the text in the editor until it is within the limits.
+    Room refused(three_texts());
+    refused.write("texte.txt", c.file);
+    item(refused.sb(), 2);
+    refused.sb().type("texte.txt").key(kEnter).key(kTab);
+    refused.run();
+    EXPECT_EQ(refused.read("classes/CM1.TXT"), before) << c.name;
+    EXPECT_NE(refused.row(22).find(c.on_tab), std::string::npos) << c.name;
+    EXPECT_NE(refused.row(2).find("IMPORTER UN TEXTE"), std::string::npos) << c.name;
+    Room saved(three_texts());
+    saved.write("texte.txt", c.file);
+    item(saved.sb(), 2);
+    saved.sb().type("texte.txt").key(kEnter).key(kTab);
+    c.mend(saved.sb());
+    saved.sb().key(kTab).key(kEnter);  // "oui"
+    saved.run();
+    ASSERT_EQ(saved.texts().size(), 4u) << c.name << "\n" << saved.screen();
+    EXPECT_EQ(saved.texts()[3], c.saved) << c.name;
+    EXPECT_NE(saved.screen().find("Texte 4 importé."), std::string::npos) << saved.screen();
+  }
+}
+
+// The editor says how the file was read; where the bytes have another
+// reading, F2 reads the file again that way and the text changes.
+TEST(Gestion, AnImportSaysHowTheFileWasRead) {
+  {
+    Room room;
+    room.write("fable.txt", "La fable\n" + std::string(kLongEnough) + " \xC3\xA9t\xC3\xA9.\n");
+    item(room.sb(), 2);
+    room.sb().type("fable.txt").key(kEnter);
+    room.run();
+    EXPECT_EQ(room.row(5).substr(4, 21), "Fichier lu en UTF-8. ") << room.screen();
+    EXPECT_EQ(room.row(5).find("[F2]"), std::string::npos);
+  }
+}
+
+TEST(Gestion, F2ReadsAFileAgainInItsOtherReading) {
+  // Bytes that are not UTF-8, as an older Windows editor saved them.
+  const std::string bytes = "L'\xE9t\xE9 \xE0 la mer\n" + std::string(kLongEnough) + ".\n";
+  const ImportedText first = text_from_file_bytes(bytes);
+  if (!first.other_reading) GTEST_SKIP() << "these bytes have one reading only";
+  const ImportedText second = text_from_file_bytes(bytes, 1);
+  Room room;
+  room.write("mer.txt", bytes);
+  item(room.sb(), 2);
+  room.sb().type("mer.txt").key(kEnter);
+  room.sb().ext(60);  // F2
+  room.run();
+  EXPECT_NE(room.row(5).find(cp850::to_utf8(second.reading_name)), std::string::npos)
+      << room.screen();
+  EXPECT_EQ(room.row(4).find(cp850::to_utf8(second.text.title.substr(0, 69))), 10u)
+      << room.screen();
 }
 
 TEST(Gestion, AFileWithACharacterCp850LacksIsRefusedByLineAndColumn) {
