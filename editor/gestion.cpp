@@ -4,6 +4,7 @@
 // the launcher.
 #include "editor/gestion.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "common/program_run.h"
 #include "common/text_library.h"
 #include "common/toolkit.h"
+#include "editor/file_chooser.h"
 #include "editor/text_editor.h"
 #include "editor/text_import.h"
 #include "editor/text_rules.h"
@@ -278,32 +280,11 @@ void edit_chosen_text(Gestion& g) {
       "Texte " + std::to_string(number) + " modifié ; ses notes sont gardées."_cp, start);
 }
 
-// The file named relative to the data directory, unless the name is absolute.
-fs::path import_path(Platform& pf, const std::string& name) {
-  const fs::path given(cp850::to_utf8(name));
-  return given.is_absolute() ? given : pf.data_dir / given;
-}
-
-// The name of the file the teacher types, or nothing.
-std::optional<std::string> typed_file_name(Ui& ui) {
-  const Palette& p = ui.pal;
-  title_frame(ui, "Importer un texte");
-  shadow_box(ui, 5, 4, 70, 7, p.red);
-  ui.con.color(p.white, p.red);
-  ui.con.locate(6, 7);
-  ui.con.print("Fichier texte (UTF-8 ou code 850) : la première ligne est le titre,"_cp);
-  ui.con.locate(7, 7);
-  ui.con.print("puis un paragraphe par ligne, ou des paragraphes séparés par une"_cp);
-  ui.con.locate(8, 7);
-  ui.con.print("ligne vide. Le texte est montré avant d'être enregistré."_cp);
-  ui.con.locate(10, 7);
-  ui.con.print("Nom du fichier :");
-  ui.con.color(-1, p.black);
-  centred_message(ui, kLegendRow, p.grey,
-                  "Tapez le nom puis  " + enter_symbol() + "          [Echap] = retour");
-  std::optional<std::string> name = line_entry(ui, 10, 24, 48);
-  if (!name || name->empty()) return std::nullopt;
-  return name;
+// The teacher's home folder, where the chooser starts; the data directory
+// when there is none.
+fs::path home_folder(const Platform& pf) {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? fs::path(home) : pf.data_dir;
 }
 
 // What the editor shows of how the file was read: the reading taken, the key
@@ -353,9 +334,11 @@ void import_file(Gestion& g, const fs::path& path, const std::string& name) {
 
 void import_text(Gestion& g) {
   if (!room_for_one_more(g)) return;
-  const std::optional<std::string> name = typed_file_name(g.ui);
-  if (!name) return;
-  import_file(g, import_path(g.ui.pf, *name), *name);
+  Platform& pf = g.ui.pf;
+  const std::optional<ChosenFile> file =
+      choose_import_file(g.ui, {home_folder(pf), pf.data_dir, pf.drive_a});
+  if (!file) return;
+  import_file(g, file->path, file->shown);
 }
 
 void delete_chosen_text(Gestion& g) {

@@ -583,38 +583,4 @@ EditResult edit_text(Ui& ui, const std::string& heading, const ClassText& draft,
   return ed.run();
 }
 
-std::optional<std::string> line_entry(Ui& ui, int row, int col, int width) {
-  Console& con = ui.con;
-  std::string text;
-  con.flush_input();
-  for (;;) {
-    con.color(ui.pal.black, ui.pal.grey);
-    con.locate(row, col);
-    std::string shown = text;
-    shown.resize(std::size_t(width) + 1, ' ');
-    con.print(shown);
-    con.locate(row, col + static_cast<int>(text.size()));
-    con.cursor_shape(6, 7);
-    con.show_cursor(true);
-    const auto e = con.wait_event(-1);
-    if (!e || e->is_click()) continue;
-    const Key k = e->key;
-    if (k.extended) continue;
-    if (k.code == keys::kEnter) break;
-    if (k.code == keys::kEscape) {
-      con.show_cursor(false);
-      return std::nullopt;
-    }
-    if (k.code == keys::kBackspace && !text.empty()) {
-      text.pop_back();
-    } else if (typable(k.code) && text.size() < std::size_t(width)) {
-      text += static_cast<char>(k.code);
-    } else {
-      con.beep();
-    }
-  }
-  con.show_cursor(false);
-  return text;
-}
-
 }  // namespace lv

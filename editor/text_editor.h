@@ -3,7 +3,6 @@
 // Backspace, Delete, Enter for a new paragraph, Tab to finish and Escape to cancel.
 #pragma once
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +42,5 @@ struct EditResult {
 // within them.
 EditResult edit_text(Ui& ui, const std::string& heading, const ClassText& draft,
                      const ClassText& unchanged, const EditorStart& start = {});
-
-// One line typed at (row, col): at most `width` characters, any printable
-// ones; Enter gives it, Escape gives nothing.
-std::optional<std::string> line_entry(Ui& ui, int row, int col, int width);
 
 }  // namespace lv

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ namespace {
 constexpr uint16_t kDown = 80, kUp = 72, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
                    kDelete = 83;
 constexpr uint16_t kEnter = 13, kEscape = 27, kTab = 9, kBackspace = 8;
+constexpr uint16_t kF2 = 60, kF3 = 61;
 
 const char* const kLongEnough =
     "Le petit chat gris dort dans le jardin pendant que les enfants jouent dehors";
@@ -74,6 +77,11 @@ struct Room {
 void item(ScriptedBackend& s, int n) {
   for (int i = 1; i < n; ++i) s.ext(kDown);
   s.key(kEnter);
+}
+
+// "Importer", then the file named in the data directory (F3).
+ScriptedBackend& import_named(ScriptedBackend& s, const std::string& name) {
+  return s.ext(kF3).type(name).key(kEnter);
 }
 
 // Three texts long enough for every activity, so that saving asks no more than "oui".
@@ -223,7 +231,7 @@ TEST(Gestion, AUtf8FileIsImportedWithWhatCp850LacksMappedPlainly) {
              "jolie carte postale.\r\n");
   ScriptedBackend& s = room.sb();
   item(s, 2);
-  s.type("lecture.txt").key(kEnter);
+  import_named(s, "lecture.txt");
   s.key(kTab).key(kEnter);
   room.run();
   const std::vector<ClassText> expected = {
@@ -285,7 +293,7 @@ TEST(Gestion, AnImportPastALimitOpensInTheEditorAndIsSavedOnceWithin) {
     const std::string before = room.read("classes/CM1.TXT");
     room.write("texte.txt", c.file);
     item(room.sb(), 2);
-    room.sb().type("texte.txt").key(kEnter);
+    import_named(room.sb(), "texte.txt");
     room.run();
     EXPECT_NE(room.row(2).find("IMPORTER UN TEXTE"), std::string::npos) << c.name;
     EXPECT_NE(room.row(22).find(c.message), std::string::npos) << c.name << "\n" << room.screen();
@@ -293,7 +301,7 @@ TEST(Gestion, AnImportPastALimitOpensInTheEditorAndIsSavedOnceWithin) {
     Room refused(three_texts());
     refused.write("texte.txt", c.file);
     item(refused.sb(), 2);
-    refused.sb().type("texte.txt").key(kEnter).key(kTab);
+    import_named(refused.sb(), "texte.txt").key(kTab);
     refused.run();
     EXPECT_EQ(refused.read("classes/CM1.TXT"), before) << c.name;
     EXPECT_NE(refused.row(22).find(c.on_tab), std::string::npos) << c.name;
@@ -301,7 +309,7 @@ TEST(Gestion, AnImportPastALimitOpensInTheEditorAndIsSavedOnceWithin) {
     Room saved(three_texts());
     saved.write("texte.txt", c.file);
     item(saved.sb(), 2);
-    saved.sb().type("texte.txt").key(kEnter).key(kTab);
+    import_named(saved.sb(), "texte.txt").key(kTab);
     c.mend(saved.sb());
     saved.sb().key(kTab).key(kEnter);  // "oui"
     saved.run();
@@ -318,7 +326,7 @@ TEST(Gestion, AnImportSaysHowTheFileWasRead) {
     Room room;
     room.write("fable.txt", "La fable\n" + std::string(kLongEnough) + " \xC3\xA9t\xC3\xA9.\n");
     item(room.sb(), 2);
-    room.sb().type("fable.txt").key(kEnter);
+    import_named(room.sb(), "fable.txt");
     room.run();
     EXPECT_EQ(room.row(5).substr(4, 21), "Fichier lu en UTF-8. ") << room.screen();
     EXPECT_EQ(room.row(5).find("[F2]"), std::string::npos);
@@ -334,8 +342,8 @@ TEST(Gestion, F2ReadsAFileAgainInItsOtherReading) {
   Room room;
   room.write("mer.txt", bytes);
   item(room.sb(), 2);
-  room.sb().type("mer.txt").key(kEnter);
-  room.sb().ext(60);  // F2
+  import_named(room.sb(), "mer.txt");
+  room.sb().ext(kF2);
   room.run();
   EXPECT_NE(room.row(5).find(cp850::to_utf8(second.reading_name)), std::string::npos)
       << room.screen();
@@ -343,12 +351,54 @@ TEST(Gestion, F2ReadsAFileAgainInItsOtherReading) {
       << room.screen();
 }
 
+// HOME set for one test, as the teacher's session sets it.
+struct HomeFolder {
+  std::optional<std::string> before;
+  explicit HomeFolder(const std::filesystem::path& home) {
+    if (const char* h = std::getenv("HOME")) before = h;
+    setenv("HOME", home.c_str(), 1);
+  }
+  ~HomeFolder() {
+    if (before)
+      setenv("HOME", before->c_str(), 1);
+    else
+      unsetenv("HOME");
+  }
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+};
+
+TEST(Gestion, ImporterStartsInTheTeachersHomeFolderAndImportsTheFileChosen) {
+  Room room;
+  const std::filesystem::path home = room.desk.dir.path / "maison";
+  std::filesystem::create_directories(home / "Textes");
+  files::write_file_atomic(home / "Textes" / "Le loup.TXT",
+                           "Le loup\n" + std::string(kLongEnough) + ".\n");
+  const HomeFolder session(home);
+  ScriptedBackend& s = room.sb();
+  item(s, 2);
+  s.key(kEnter);            // "Textes/", the first entry after the parent
+  s.key(kEnter);            // "Le loup.TXT"
+  s.key(kTab).key(kEnter);  // "oui"
+  room.run();
+  ASSERT_EQ(room.texts().size(), 1u) << room.screen();
+  EXPECT_EQ(room.texts()[0].title, "Le loup");
+  EXPECT_NE(room.screen().find("Texte 1 importé."), std::string::npos) << room.screen();
+  // Escape in the chooser goes back to the menu, nothing imported.
+  Room back;
+  const HomeFolder again(home);
+  item(back.sb(), 2);
+  back.sb().key(kEscape);
+  back.run();
+  EXPECT_NE(back.screen().find("Aucun texte dans la classe"), std::string::npos) << back.screen();
+}
+
 TEST(Gestion, AFileWithACharacterCp850LacksIsRefusedByLineAndColumn) {
   Room room(three_texts());
   room.write("prix.txt", "Le prix\nUn livre co\xC3\xBBte 5 \xE2\x82\xAC.\n");
   const std::string before = room.read("classes/CM1.TXT");
   item(room.sb(), 2);
-  room.sb().type("prix.txt").key(kEnter);
+  import_named(room.sb(), "prix.txt");
   room.run();
   EXPECT_EQ(room.read("classes/CM1.TXT"), before);
   EXPECT_NE(room.row(22).find("Ligne 2, colonne 18 : le caractère U+20AC n'existe pas"),
