@@ -22,7 +22,7 @@ constexpr int kAreaTop = 6, kAreaBottom = 20;
 constexpr int kAreaRows = kAreaBottom - kAreaTop + 1;
 constexpr int kNumberCol = 1, kTextCol = 5;
 constexpr int kWidth = 75;  // columns 5 to 79; column 80 shows that more lies above or below
-constexpr int kDroppedRow = 21, kNoticeRow = 22, kLegendRow = 23;
+constexpr int kDroppedRow = 21, kNoticeRow = 22, kLegendRow = 23, kHintRow = 24;
 constexpr char kMoreAbove = 24, kMoreBelow = 25, kMoreRight = 26, kMoreLeft = 27;
 constexpr uint16_t kF2 = 60;
 
@@ -142,6 +142,14 @@ struct TextEditor {
     for (const LegendItem& item : legend_items()) {
       con.locate(kLegendRow, item.col);
       con.print(cp850::from_utf8(item.text));
+    }
+    if (paragraphs() > std::size_t(kMaxParagraphs)) {
+      // A text read from a file may hold more: how to bring them down.
+      const std::string hint =
+          "Trop de paragraphes : [Retour arrière] au début de l'un le joint au précédent."_cp;
+      con.color(p.yellow, p.black);
+      con.locate(kHintRow, centred_column(hint.size()));
+      con.print(hint);
     }
   }
 

@@ -195,6 +195,9 @@ TEST(TextEditor, MoreParagraphsThanATextHoldsAreAllKeptUntilJoined) {
     EXPECT_NE(rig.row(22).find("Le texte a 7 paragraphes : un texte en a 5 au plus."),
               std::string::npos)
         << rig.screen();
+    EXPECT_NE(rig.row(24).find("[Retour arrière] au début de l'un le joint au précédent."),
+              std::string::npos)
+        << rig.screen();
   }
   ASSERT_EQ(wrapped_row_starts(seven[0], 75).size(), 3u);  // 21 rows in all
   {
@@ -214,6 +217,7 @@ TEST(TextEditor, MoreParagraphsThanATextHoldsAreAllKeptUntilJoined) {
   ASSERT_TRUE(got) << rig.screen();
   ASSERT_EQ(got->end, EditEnd::finished);
   ASSERT_EQ(got->text.paragraphs.size(), 5u);
+  EXPECT_EQ(rig.row(24), std::string(80, ' '));  // five: no more hint
   EXPECT_EQ(got->text.paragraphs[4], seven[4] + " " + seven[5] + " " + seven[6]);
 }
 
