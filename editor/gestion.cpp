@@ -291,8 +291,8 @@ fs::path home_folder(const Platform& pf) {
 // for another one, what a document left out, and the limit the text breaks.
 EditorStart import_start(const ImportedText& imported, bool another) {
   EditorStart start;
-  start.file_status = "Fichier lu en " + imported.reading_name + ".";
-  if (another) start.file_status += "   [F2] = le lire autrement";
+  start.file_status = "Lecture du fichier : " + imported.reading_name + ".";
+  if (another) start.file_status += "   [F2] = une autre lecture";
   start.other_reading = another;
   start.dropped = imported.dropped;
   start.notice =

@@ -135,7 +135,7 @@ struct TextEditor {
     con.color(-1, p.black);
     con.locate(kNoticeRow, 1);
     con.print(std::string(80, ' '));
-    if (!notice.empty()) centred_message(ui, kNoticeRow, p.light_red, notice.substr(0, 80));
+    draw_notice();
     con.locate(kLegendRow, 1);
     con.print(std::string(80, ' '));
     con.color(p.grey, p.black);
@@ -151,6 +151,19 @@ struct TextEditor {
       con.locate(kHintRow, centred_column(hint.size()));
       con.print(hint);
     }
+  }
+
+  // The notice on row 22; one of two rows ("\n" between them) starts on row 21.
+  void draw_notice() {
+    if (notice.empty()) return;
+    const Palette& p = ui.pal;
+    const std::size_t cut = notice.find('\n');
+    ui.con.color(-1, p.black);
+    if (cut != std::string::npos)
+      centred_message(ui, kDroppedRow, p.light_red,
+                      notice.substr(0, std::min(cut, std::size_t(80))));
+    const std::string last = cut == std::string::npos ? notice : notice.substr(cut + 1);
+    centred_message(ui, kNoticeRow, p.light_red, last.substr(0, 80));
   }
 
   // The title in its field; the characters past the limit in red, so that the

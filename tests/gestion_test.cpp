@@ -328,7 +328,7 @@ TEST(Gestion, AnImportSaysHowTheFileWasRead) {
     item(room.sb(), 2);
     import_named(room.sb(), "fable.txt");
     room.run();
-    EXPECT_EQ(room.row(5).substr(4, 21), "Fichier lu en UTF-8. ") << room.screen();
+    EXPECT_EQ(room.row(5).substr(4, 28), "Lecture du fichier : UTF-8. ") << room.screen();
     EXPECT_EQ(room.row(5).find("[F2]"), std::string::npos);
   }
 }

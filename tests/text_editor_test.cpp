@@ -172,6 +172,15 @@ TEST(TextEditor, AnOverLongTitleIsShownWholeWithWhatIsTooMuchInRed) {
   EXPECT_EQ(start_of_it.text_at(4, 80, 1), "→");
 }
 
+TEST(TextEditor, ANoticeOfTwoRowsStartsOnRow21) {
+  test::Rig rig;
+  EditorStart start;
+  start.notice = "Ligne 2, colonne 18 :\nle caractère U+2603 n'existe pas dans le code 850."_cp;
+  EXPECT_FALSE(run_editor(rig, {"Titre", {kFable}}, start));
+  EXPECT_NE(rig.row(21).find("Ligne 2, colonne 18 :"), std::string::npos) << rig.screen();
+  EXPECT_NE(rig.row(22).find("le caractère U+2603 n'existe pas"), std::string::npos);
+}
+
 TEST(TextEditor, ATitleOverTheLimitIsSavedOnceShortened) {
   test::Rig rig;
   rig.sb.key(kTab);  // refused: the limit is said again
@@ -223,14 +232,15 @@ TEST(TextEditor, MoreParagraphsThanATextHoldsAreAllKeptUntilJoined) {
 
 TEST(TextEditor, AFilesReadingIsShownAndF2AsksForAnotherOne) {
   EditorStart start;
-  start.file_status = "Fichier lu en Windows-1252.   [F2] = le lire autrement";
+  start.file_status = "Lecture du fichier : Windows-1252.   [F2] = une autre lecture";
   start.dropped = "Laissé de côté : une note."_cp;
   start.other_reading = true;
   const ClassText text{"Titre", {kFable}};
   {
     test::Rig rig;
     EXPECT_FALSE(run_editor(rig, text, start));
-    EXPECT_EQ(rig.text_at(5, 5, 54), "Fichier lu en Windows-1252.   [F2] = le lire autrement");
+    EXPECT_EQ(rig.text_at(5, 5, 61),
+              "Lecture du fichier : Windows-1252.   [F2] = une autre lecture");
     EXPECT_NE(rig.row(21).find("Laissé de côté : une note."), std::string::npos);
   }
   {
@@ -242,7 +252,7 @@ TEST(TextEditor, AFilesReadingIsShownAndF2AsksForAnotherOne) {
   }
   {
     test::Rig rig;
-    rig.sb.click(5, 5 + 31);  // on "[F2]"
+    rig.sb.click(5, 5 + 37);  // on "[F2]"
     const std::optional<EditResult> got = run_editor(rig, text, start);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->end, EditEnd::other_reading);

@@ -47,7 +47,7 @@ for lang in C.UTF-8 C; do
   e2e_keys Enter
   e2e_wait_row 4 "Titre : Le Corbeau et le Renard"
   e2e_wait_row 22 "Le titre a 23 caract"
-  e2e_wait_row 5 "Fichier lu en UTF-8."
+  e2e_wait_row 5 "Lecture du fichier : UTF-8."
   e2e_keys End BSpace Tab
   e2e_wait_row 22 "Le texte a 6 paragraphes : un texte en a 5 au plus."
   # Paragraph 6 joined to paragraph 5 with Backspace at its start.
