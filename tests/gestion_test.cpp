@@ -322,15 +322,17 @@ TEST(Gestion, AnImportPastALimitOpensInTheEditorAndIsSavedOnceWithin) {
 // The editor says how the file was read; where the bytes have another
 // reading, F2 reads the file again that way and the text changes.
 TEST(Gestion, AnImportSaysHowTheFileWasRead) {
-  {
-    Room room;
-    room.write("fable.txt", "La fable\n" + std::string(kLongEnough) + " \xC3\xA9t\xC3\xA9.\n");
-    item(room.sb(), 2);
-    import_named(room.sb(), "fable.txt");
-    room.run();
-    EXPECT_EQ(room.row(5).substr(4, 28), "Lecture du fichier : UTF-8. ") << room.screen();
-    EXPECT_EQ(room.row(5).find("[F2]"), std::string::npos);
-  }
+  const std::string bytes = "La fable\n" + std::string(kLongEnough) + " \xC3\xA9t\xC3\xA9.\n";
+  Room room;
+  room.write("fable.txt", bytes);
+  item(room.sb(), 2);
+  import_named(room.sb(), "fable.txt");
+  room.run();
+  EXPECT_EQ(room.row(5).substr(4, 28), "Lecture du fichier : UTF-8. ") << room.screen();
+  // F2 is offered exactly when the bytes have another reading.
+  EXPECT_EQ(room.row(5).find("[F2] = une autre lecture") != std::string::npos,
+            text_from_file_bytes(bytes).other_reading)
+      << room.screen();
 }
 
 TEST(Gestion, F2ReadsAFileAgainInItsOtherReading) {
