@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFolderRow = 4;
+constexpr int kFormatRow = 3, kFolderRow = 4;
 constexpr int kBoxRow = 5, kBoxCol = 6, kBoxWidth = 66, kBoxHeight = 13;
 constexpr int kListTop = 6, kListRows = 11 + 1;  // rows 6 to 17
 constexpr int kItemCol = 9, kItemWidth = 62;
@@ -218,6 +218,9 @@ struct FileChooser {
     Console& con = ui.con;
     const Palette& p = ui.pal;
     title_frame(ui, "Importer un texte");
+    con.color(-1, p.blue);
+    centred_message(ui, kFormatRow, p.light_cyan,
+                    "1re ligne : le titre, puis un paragraphe par ligne ou entre lignes vides.");
     con.color(p.yellow, p.blue);
     con.locate(kFolderRow, 3);
     con.print("Dossier : ");
