@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <system_error>
 
@@ -193,7 +194,9 @@ struct FileChooser {
     const std::optional<std::vector<FolderEntry>> entries = read_folder(target);
     if (!entries) {
       ui.con.beep();
-      notice = "Dossier illisible : "_cp + shown_file_name(target.string());
+      std::error_code ec;
+      notice = (fs::exists(target, ec) ? "Dossier illisible : " : "Dossier introuvable : ") +
+               shown_file_name(target.string());
       return false;
     }
     folder = target;
@@ -371,7 +374,8 @@ struct FileChooser {
     }
     if (!ec && fs::exists(st)) return ChosenFile{path, shown_file_name(path.filename().string())};
     ui.con.beep();
-    notice = "Introuvable : " + typed;
+    notice = ec.value() == ENAMETOOLONG ? "Un nom du chemin est trop long (255 octets au plus)."
+                                        : "Introuvable : " + typed;
     return std::nullopt;
   }
 

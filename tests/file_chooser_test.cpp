@@ -220,6 +220,23 @@ TEST(FileChooserScreen, ANameNotFoundIsSaidAndTheChooserStays) {
   EXPECT_EQ(d.rig.text_at(19, 19, 10), "absent.txt");
 }
 
+TEST(FileChooserScreen, AMissingHomeFolderStartsInTheDataDirectory) {
+  Desk d;
+  d.home = d.rig.dir.path / "absent";
+  d.rig.sb.ext(kF2);  // home again: said, and the folder shown stays
+  bool waiting = false;
+  d.run(&waiting);
+  EXPECT_NE(d.rig.row(4).find("Dossier : " + d.data.string()), std::string::npos) << d.rig.screen();
+  EXPECT_NE(d.rig.row(22).find("Dossier introuvable : " + d.home.string()), std::string::npos)
+      << d.rig.screen();
+  // A part of a typed path longer than a name may be.
+  Desk long_name;
+  long_name.rig.sb.type(std::string(300, 'n') + ".txt").key(kEnter);
+  long_name.run(&waiting);
+  EXPECT_NE(long_name.rig.row(22).find("Un nom du chemin est trop long"), std::string::npos)
+      << long_name.rig.screen();
+}
+
 TEST(FileChooserScreen, ALongPathScrollsInItsFieldUpTo4096Bytes) {
   // Six folders deep under home: the path typed is longer than the field.
   const auto deep_file = [](const Desk& d) {
@@ -271,6 +288,14 @@ TEST(FileChooserScreen, AFolderTooLargeForTheBoxScrolls) {
   EXPECT_EQ(d.rig.text_at(17, 9, 11), "conte15.txt") << d.rig.screen();
   EXPECT_EQ(d.rig.text_at(6, 72, 1), "↑");
   EXPECT_EQ(d.rig.text_at(17, 72, 1), "↓");
+  // A click on the mark below shows the next rows.
+  Desk clicked;
+  for (int i = 1; i <= 30; ++i)
+    Desk::put(clicked.home / "Contes" /
+              ("conte" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt"));
+  clicked.rig.sb.key(kEnter).click(17, 72);
+  clicked.run(&waiting);
+  EXPECT_EQ(clicked.rig.text_at(17, 9, 11), "conte13.txt") << clicked.rig.screen();
   Desk paged;
   paged.rig.sb.key(kEnter).ext(kPageDown).ext(kPageDown).key(kEnter);
   const fs::path paged_many = paged.home / "Contes";
