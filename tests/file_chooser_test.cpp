@@ -318,6 +318,21 @@ TEST(FileChooserScreen, ANameThatIsNotUtf8IsShownWithASubstituteAndOpens) {
   EXPECT_TRUE(fs::exists(got->path));
 }
 
+TEST(FileChooserScreen, ANameLongerThanTheBoxIsCutWithAMarkAndOpens) {
+  Desk d;
+  const std::string name = std::string(70, 'z') + ".txt";
+  Desk::put(d.home / name);
+  d.rig.sb.ext(kEnd).key(kEnter);
+  const std::optional<ChosenFile> got = d.run();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->path, d.home / name);
+  Desk shown;
+  Desk::put(shown.home / name);
+  bool waiting = false;
+  shown.run(&waiting);
+  EXPECT_EQ(shown.rig.text_at(11, 9, 62), std::string(61, 'z') + "»") << shown.rig.screen();
+}
+
 TEST(FileChooserScreen, DriveANotReadyGetsTheUsualScreenThenTheChooserAgain) {
   {
     Desk d;
