@@ -92,8 +92,10 @@ int yes_no_prompt(Ui& ui);
 void quit_prompt(Ui& ui, int restore_colour);
 // A list of items to choose from with the arrows, Enter or a click. Returns the
 // item number from 1 (the pupil and transfer programs return 0 on Escape).
+// The highlight starts on item `start` (a question whose answer loses data
+// starts on its safe answer).
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
-                bool box, int legend_row, int legend_col);
+                bool box, int legend_row, int legend_col, int start = 1);
 // One-line entry at the cursor of at most max_len characters with codes lo..hi.
 // Returns the text trimmed and in capitals; "*" at once in Ecrire, Recoller and Reconstituer.
 std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi);

@@ -290,7 +290,7 @@ void quit_prompt(Ui& ui, int restore_colour) {
 }
 
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
-                bool box, int legend_row, int legend_col) {
+                bool box, int legend_row, int legend_col, int start) {
   Console& con = ui.con;
   const Palette& p = ui.pal;
   const int n = static_cast<int>(items.size());
@@ -298,6 +298,7 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
   std::size_t longest = 0;
   for (const std::string& s : items) longest = s.size() > longest ? s.size() : longest;
   ChoiceList list{top, col, colour, items};
+  list.current = start >= 1 && start <= n ? start : 1;
   for (std::string& s : list.items) s.resize(longest, ' ');
   con.show_cursor(false);
 
@@ -306,7 +307,7 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
   con.print(is_pupils(ui) ? pupils_vertical_arrow_legend() : vertical_arrow_legend());
   if (box) shadow_box(ui, top - 1, col - 3, static_cast<int>(longest) + 4, n + 1, colour);
   for (int i = 1; i <= n; ++i) draw_plain(ui, list, i);
-  draw_highlighted(ui, list, 1);
+  draw_highlighted(ui, list, list.current);
 
   const int item_width = static_cast<int>(list.items[0].size());
   for (;;) {

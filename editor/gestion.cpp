@@ -5,6 +5,7 @@
 #include "editor/gestion.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "common/program_run.h"
 #include "common/text_library.h"
 #include "common/toolkit.h"
+#include "editor/file_chooser.h"
 #include "editor/text_editor.h"
 #include "editor/text_import.h"
 #include "editor/text_rules.h"
@@ -173,12 +175,16 @@ void show_text(Gestion& g, int number) {
 
 // --- Saving ---
 
-// "oui" / "non" on row 22 after the question.
-bool yes_in_list(Ui& ui, const std::string& question) {
+enum class Highlight { yes = 1, no = 2 };
+
+// "oui" / "non" on row 22 after the question; a question whose "oui" loses
+// data starts on "non", so that Enter alone keeps everything.
+bool yes_in_list(Ui& ui, const std::string& question, Highlight first = Highlight::yes) {
   ui.con.color(ui.pal.yellow, ui.pal.black);
   ui.con.locate(kLegendRow, 10);
   ui.con.print(question);
-  return choice_list(ui, kNoticeRow, 50, {"oui", "non"}, ui.pal.black, false, kLegendRow, 58) == 1;
+  return choice_list(ui, kNoticeRow, 50, {"oui", "non"}, ui.pal.black, false, kLegendRow, 58,
+                     static_cast<int>(first)) == 1;
 }
 
 // The text as it will be saved, spacing applied, then the warnings; true when
@@ -220,35 +226,37 @@ std::optional<TextSave> saved_or_given_up(Ui& ui,
 }
 
 // The editor, then the check before saving, until the teacher saves or cancels.
-// `save` writes the text and returns the notice to show.
-void edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
-                   const std::function<TextSave(const ClassText&)>& save,
-                   const std::string& saved_notice, std::string first_notice = {}) {
+// `save` writes the text and returns the notice to show. Ends with
+// EditEnd::other_reading when the teacher asks for the file to be read again.
+EditEnd edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
+                      const std::function<TextSave(const ClassText&)>& save,
+                      const std::string& saved_notice, EditorStart start = {}) {
   const ClassText unchanged = draft;
   for (;;) {
-    const std::optional<ClassText> typed = edit_text(g.ui, heading, draft, unchanged, first_notice);
-    first_notice.clear();
-    if (!typed) return;
-    const ClassText spaced = spaced_text(*typed);
+    const EditResult typed = edit_text(g.ui, heading, draft, unchanged, start);
+    start.notice.clear();
+    if (typed.end != EditEnd::finished) return typed.end;
+    const ClassText spaced = spaced_text(typed.text);
     draft = spaced;
-    if (!confirmed_for_saving(g.ui, heading, spaced, spaced.paragraphs != typed->paragraphs))
+    if (!confirmed_for_saving(g.ui, heading, spaced, spaced.paragraphs != typed.text.paragraphs))
       continue;
     const std::optional<TextSave> result = saved_or_given_up(g.ui, save, spaced);
     if (!result) {
       g.notice = "Rien n'est enregistré."_cp;
-      return;
+      return EditEnd::cancelled;
     }
     switch (*result) {
       case TextSave::saved:
         g.notice = saved_notice;
-        return;
+        break;
       case TextSave::full:
         g.notice = "La classe a déjà 10 textes : rien n'est enregistré."_cp;
-        return;
+        break;
       case TextSave::changed:
         g.notice = "Le texte a été modifié sur un autre poste : rien n'est enregistré."_cp;
-        return;
+        break;
     }
+    return EditEnd::finished;
   }
 }
 
@@ -270,55 +278,75 @@ void edit_chosen_text(Gestion& g) {
   const int number = choose_text(g, "Modifier un texte");
   if (number == 0) return;
   const ClassText before = g.texts[std::size_t(number - 1)];
+  EditorStart start;
+  start.notice = limit_problem(before);  // a text written by hand may break a limit already
   edit_and_save(
       g, "Modifier le texte " + std::to_string(number), before,
       [&](const ClassText& t) {
         return replace_class_text(g.ui.pf, g.class_name, number, before, t);
       },
-      "Texte " + std::to_string(number) + " modifié ; ses notes sont gardées."_cp,
-      limit_problem(before));  // a text written by hand may break a limit already
+      "Texte " + std::to_string(number) + " modifié ; ses notes sont gardées."_cp, start);
 }
 
-// The file named relative to the data directory, unless the name is absolute.
-fs::path import_path(Platform& pf, const std::string& name) {
-  const fs::path given(cp850::to_utf8(name));
-  return given.is_absolute() ? given : pf.data_dir / given;
+// The teacher's home folder, where the chooser starts; the data directory
+// when there is none.
+fs::path home_folder(const Platform& pf) {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? fs::path(home) : pf.data_dir;
+}
+
+// What the editor shows of how the file was read: the reading taken, the key
+// for another one, what a document left out, and the limit the text breaks.
+EditorStart import_start(const ImportedText& imported, bool another) {
+  EditorStart start;
+  start.file_status = "Lecture du fichier : " + imported.reading_name + ".";
+  if (another) start.file_status += "   [F2] = une autre lecture";
+  start.other_reading = another;
+  start.dropped = imported.dropped;
+  start.notice =
+      imported.problem.empty() ? "Texte lu : vérifiez-le, puis [Tab]."_cp : imported.problem;
+  return start;
+}
+
+// The file read in one way after another, as the teacher asks with F2 (after
+// the last reading comes the first again), until the text is saved or given up.
+void import_file(Gestion& g, const fs::path& path, const std::string& name) {
+  int reading = 0;
+  ImportedText imported = import_text_file(path, name, reading);
+  if (imported.text.title.empty()) {
+    g.notice = imported.problem;
+    return;
+  }
+  std::string refused;  // a reading that gave no text: the one before stays
+  for (;;) {
+    const bool another = imported.other_reading || reading > 0;
+    EditorStart start = import_start(imported, another);
+    if (!refused.empty()) start.notice = refused;
+    refused.clear();
+    const EditEnd end = edit_and_save(
+        g, "Importer un texte", imported.text,
+        [&](const ClassText& t) { return add_class_text(g.ui.pf, g.class_name, t); },
+        "Texte " + std::to_string(count_of(g) + 1) + " importé."_cp, start);
+    if (end != EditEnd::other_reading) return;
+    const int next = imported.other_reading ? reading + 1 : 0;
+    ImportedText again = import_text_file(path, name, next);
+    reading = next;
+    if (again.text.title.empty()) {
+      refused = again.problem;
+      again.text = imported.text;
+      again.reading_name = imported.reading_name;
+    }
+    imported = again;
+  }
 }
 
 void import_text(Gestion& g) {
   if (!room_for_one_more(g)) return;
-  Ui& ui = g.ui;
-  const Palette& p = ui.pal;
-  title_frame(ui, "Importer un texte");
-  shadow_box(ui, 5, 4, 70, 7, p.red);
-  ui.con.color(p.white, p.red);
-  ui.con.locate(6, 7);
-  ui.con.print("Fichier texte (UTF-8 ou code 850) : la première ligne est le titre,"_cp);
-  ui.con.locate(7, 7);
-  ui.con.print("puis un paragraphe par ligne, ou des paragraphes séparés par une"_cp);
-  ui.con.locate(8, 7);
-  ui.con.print("ligne vide. Le texte est montré avant d'être enregistré."_cp);
-  ui.con.locate(10, 7);
-  ui.con.print("Nom du fichier :");
-  ui.con.color(-1, p.black);
-  centred_message(ui, kLegendRow, p.grey,
-                  "Tapez le nom puis  " + enter_symbol() + "          [Echap] = retour");
-  const std::optional<std::string> name = line_entry(ui, 10, 24, 48);
-  if (!name || name->empty()) return;
-  const ImportedText imported = import_text_file(import_path(ui.pf, *name), *name);
-  if (!imported.problem.empty() && imported.text.title.empty()) {
-    g.notice = imported.problem;
-    return;
-  }
-  if (!imported.problem.empty()) {
-    g.notice = imported.problem;
-    return;
-  }
-  edit_and_save(
-      g, "Importer un texte", imported.text,
-      [&](const ClassText& t) { return add_class_text(g.ui.pf, g.class_name, t); },
-      "Texte " + std::to_string(count_of(g) + 1) + " importé."_cp,
-      "Texte lu : vérifiez-le, puis [Tab]."_cp);
+  Platform& pf = g.ui.pf;
+  const std::optional<ChosenFile> file =
+      choose_import_file(g.ui, {home_folder(pf), pf.data_dir, pf.drive_a});
+  if (!file) return;
+  import_file(g, file->path, file->shown);
 }
 
 void delete_chosen_text(Gestion& g) {
@@ -334,7 +362,7 @@ void delete_chosen_text(Gestion& g) {
   centred_message(ui, 11, p.white, "Ses notes seront effacées chez tous les élèves,"_cp);
   centred_message(ui, 12, p.white, "et les textes suivants prendront un numéro de moins."_cp);
   ui.con.color(-1, p.black);
-  if (!yes_in_list(ui, "Supprimer ce texte ?")) return;
+  if (!yes_in_list(ui, "Supprimer ce texte ?", Highlight::no)) return;
   switch (delete_class_text(ui.pf, g.class_name, number, t)) {
     case TextSave::saved:
       g.notice = "Texte " + std::to_string(number) + " supprimé."_cp;
@@ -360,7 +388,7 @@ void damaged_file_screen(Gestion& g) {
   centred_message(ui, 10, p.white, "Il n'est pas modifié sans votre accord. Vous pouvez le"_cp);
   centred_message(ui, 11, p.white, "remplacer par une liste vide (une copie est gardée)."_cp);
   ui.con.color(-1, p.black);
-  if (!yes_in_list(ui, "Le remplacer par une liste vide ?")) {
+  if (!yes_in_list(ui, "Le remplacer par une liste vide ?", Highlight::no)) {
     ui.con.color(-1, p.black);
     ui.con.cls();
     start_program(ui.pf, programs::kLauncher);

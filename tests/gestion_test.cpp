@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ namespace {
 constexpr uint16_t kDown = 80, kUp = 72, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
                    kDelete = 83;
 constexpr uint16_t kEnter = 13, kEscape = 27, kTab = 9, kBackspace = 8;
+constexpr uint16_t kF2 = 60, kF3 = 61;
 
 const char* const kLongEnough =
     "Le petit chat gris dort dans le jardin pendant que les enfants jouent dehors";
@@ -76,6 +79,11 @@ struct Room {
 void item(ScriptedBackend& s, int n) {
   for (int i = 1; i < n; ++i) s.ext(kDown);
   s.key(kEnter);
+}
+
+// "Importer", then the file named in the data directory (F3).
+ScriptedBackend& import_named(ScriptedBackend& s, const std::string& name) {
+  return s.ext(kF3).type(name).key(kEnter);
 }
 
 // Three texts long enough for every activity, so that saving asks no more than "oui".
@@ -132,7 +140,7 @@ TEST(Gestion, AlongTextScrollsInTheEditorAndKeepsEveryParagraph) {
   }
   room.run();
   // Paragraph 5's end, where the cursor is, on the last row; more above.
-  EXPECT_EQ(room.row(20).substr(0, 14), "    ent dehors") << room.screen();
+  EXPECT_EQ(room.row(20).substr(0, 30), "    les enfants jouent dehors ") << room.screen();
   EXPECT_EQ(room.row(6).substr(79), "↑") << room.screen();
   // Back up to the title, then save all five.
   Room again;
@@ -200,7 +208,9 @@ TEST(Gestion, EditingATextKeepsItsMarks) {
   ScriptedBackend& s = room.sb();
   item(s, 4);
   item(s, 2);  // text 2
-  s.ext(kEnd).type(" bis").ext(kDown).ext(kDown).ext(kDown).ext(kEnd).key(kBackspace).type(" !");
+  s.ext(kEnd).type(" bis");
+  for (int row = 1; row <= 4; ++row) s.ext(kDown);  // each paragraph takes two rows
+  s.ext(kEnd).key(kBackspace).type(" !");
   s.key(kTab).key(kEnter);
   room.run();
   std::vector<ClassText> expected = three_texts();
@@ -223,7 +233,7 @@ TEST(Gestion, AUtf8FileIsImportedWithWhatCp850LacksMappedPlainly) {
              "jolie carte postale.\r\n");
   ScriptedBackend& s = room.sb();
   item(s, 2);
-  s.type("lecture.txt").key(kEnter);
+  import_named(s, "lecture.txt");
   s.key(kTab).key(kEnter);
   room.run();
   const std::vector<ClassText> expected = {
@@ -233,12 +243,166 @@ TEST(Gestion, AUtf8FileIsImportedWithWhatCp850LacksMappedPlainly) {
   EXPECT_EQ(room.read("classes/CM1.TXT"), format_class_texts(expected)) << room.screen();
 }
 
+// A file whose text breaks a limit that Tab checks opens in the editor with
+// the limit's message; nothing is saved until the teacher brings it within.
+TEST(Gestion, AnImportPastALimitOpensInTheEditorAndIsSavedOnceWithin) {
+  const std::string p = kLongEnough;
+  std::string seven = "Sept\n";
+  for (int n = 1; n <= 7; ++n) seven += p + " " + std::to_string(n) + ".\n";
+  const struct {
+    const char* name;
+    std::string file;
+    const char* message;  // on row 22 when the editor opens
+    const char* on_tab;   // on row 22 after Tab
+    std::function<void(ScriptedBackend&)> mend;
+    ClassText saved;
+  } cases[] = {
+      {"a title of 23 characters",
+       "La cigale et la fourmi!\n" + p + ".\n",
+       "Le titre a 23 caractères : 22 au plus",
+       "Le titre a 23 caractères : 22 au plus",
+       [](auto& s) { s.ext(kEnd).key(kBackspace); },
+       {"La cigale et la fourmi", {p + "."}}},
+      {"seven paragraphs",
+       seven,
+       "Le texte a 7 paragraphes : un texte en a 5 au plus.",
+       "Le texte a 7 paragraphes : un texte en a 5 au plus.",
+       [](auto& s) {
+         // Paragraphs 2 and 3 joined to paragraph 1 (two rows each).
+         s.ext(kDown).ext(kDown).ext(kDown).ext(kHome).key(kBackspace).type(" ");
+         s.ext(kDown).ext(kDown).ext(kHome).key(kBackspace).type(" ");
+       },
+       {"Sept", {p + " 1. " + p + " 2. " + p + " 3.", p + " 4.", p + " 5.", p + " 6.", p + " 7."}}},
+      {"a title and no paragraph",
+       "Titre seul\n",
+       "Le texte n'a pas de paragraphe.",
+       "Paragraphe 1 est vide : écrivez-le ou effacez-le.",
+       [&](auto& s) { s.ext(kDown).type(p + "."); },
+       {"Titre seul", {p + "."}}},
+      {"a paragraph of 700 characters",
+       "Long\n" + std::string(700, 'a') + "\n",
+       "Paragraphe 1 a 700 caractères : 600 au plus.",
+       "Paragraphe 1 a 700 caractères : 600 au plus.",
+       [&](auto& s) {
+         s.ext(kDown);
+         for (int i = 0; i < 700; ++i) s.ext(kDelete);
+         s.type(p + ".");
+       },
+       {"Long", {p + "."}}},
+  };
+  for (const auto& c : cases) {
+    Room room(three_texts());
+    const std::string before = room.read("classes/CM1.TXT");
+    room.write("texte.txt", c.file);
+    item(room.sb(), 2);
+    import_named(room.sb(), "texte.txt");
+    room.run();
+    EXPECT_NE(room.row(2).find("IMPORTER UN TEXTE"), std::string::npos) << c.name;
+    EXPECT_NE(room.row(22).find(c.message), std::string::npos) << c.name << "\n" << room.screen();
+    // Tab keeps the text in the editor until it is within the limits.
+    Room refused(three_texts());
+    refused.write("texte.txt", c.file);
+    item(refused.sb(), 2);
+    import_named(refused.sb(), "texte.txt").key(kTab);
+    refused.run();
+    EXPECT_EQ(refused.read("classes/CM1.TXT"), before) << c.name;
+    EXPECT_NE(refused.row(22).find(c.on_tab), std::string::npos) << c.name;
+    EXPECT_NE(refused.row(2).find("IMPORTER UN TEXTE"), std::string::npos) << c.name;
+    Room saved(three_texts());
+    saved.write("texte.txt", c.file);
+    item(saved.sb(), 2);
+    import_named(saved.sb(), "texte.txt").key(kTab);
+    c.mend(saved.sb());
+    saved.sb().key(kTab).key(kEnter);  // "oui"
+    saved.run();
+    ASSERT_EQ(saved.texts().size(), 4u) << c.name << "\n" << saved.screen();
+    EXPECT_EQ(saved.texts()[3], c.saved) << c.name;
+    EXPECT_NE(saved.screen().find("Texte 4 importé."), std::string::npos) << saved.screen();
+  }
+}
+
+// The editor says how the file was read; where the bytes have another
+// reading, F2 reads the file again that way and the text changes.
+TEST(Gestion, AnImportSaysHowTheFileWasRead) {
+  const std::string bytes = "La fable\n" + std::string(kLongEnough) + " \xC3\xA9t\xC3\xA9.\n";
+  Room room;
+  room.write("fable.txt", bytes);
+  item(room.sb(), 2);
+  import_named(room.sb(), "fable.txt");
+  room.run();
+  EXPECT_EQ(room.row(5).substr(4, 28), "Lecture du fichier : UTF-8. ") << room.screen();
+  // F2 is offered exactly when the bytes have another reading.
+  EXPECT_EQ(room.row(5).find("[F2] = une autre lecture") != std::string::npos,
+            text_from_file_bytes(bytes).other_reading)
+      << room.screen();
+}
+
+TEST(Gestion, F2ReadsAFileAgainInItsOtherReading) {
+  // Bytes that are not UTF-8, as an older Windows editor saved them.
+  const std::string bytes = "L'\xE9t\xE9 \xE0 la mer\n" + std::string(kLongEnough) + ".\n";
+  const ImportedText first = text_from_file_bytes(bytes);
+  ASSERT_TRUE(first.other_reading) << "these bytes must have two readings";
+  const ImportedText second = text_from_file_bytes(bytes, 1);
+  Room room;
+  room.write("mer.txt", bytes);
+  item(room.sb(), 2);
+  import_named(room.sb(), "mer.txt");
+  room.sb().ext(kF2);
+  room.run();
+  EXPECT_NE(room.row(5).find(cp850::to_utf8(second.reading_name)), std::string::npos)
+      << room.screen();
+  EXPECT_EQ(room.row(4).find(cp850::to_utf8(second.text.title.substr(0, 69))), 10u)
+      << room.screen();
+}
+
+// HOME set for one test, as the teacher's session sets it.
+struct HomeFolder {
+  std::optional<std::string> before;
+  explicit HomeFolder(const std::filesystem::path& home) {
+    if (const char* h = std::getenv("HOME")) before = h;
+    setenv("HOME", home.c_str(), 1);
+  }
+  ~HomeFolder() {
+    if (before)
+      setenv("HOME", before->c_str(), 1);
+    else
+      unsetenv("HOME");
+  }
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+};
+
+TEST(Gestion, ImporterStartsInTheTeachersHomeFolderAndImportsTheFileChosen) {
+  Room room;
+  const std::filesystem::path home = room.desk.dir.path / "maison";
+  std::filesystem::create_directories(home / "Textes");
+  files::write_file_atomic(home / "Textes" / "Le loup.TXT",
+                           "Le loup\n" + std::string(kLongEnough) + ".\n");
+  const HomeFolder session(home);
+  ScriptedBackend& s = room.sb();
+  item(s, 2);
+  s.key(kEnter);            // "Textes/", the first entry after the parent
+  s.key(kEnter);            // "Le loup.TXT"
+  s.key(kTab).key(kEnter);  // "oui"
+  room.run();
+  ASSERT_EQ(room.texts().size(), 1u) << room.screen();
+  EXPECT_EQ(room.texts()[0].title, "Le loup");
+  EXPECT_NE(room.screen().find("Texte 1 importé."), std::string::npos) << room.screen();
+  // Escape in the chooser goes back to the menu, nothing imported.
+  Room back;
+  const HomeFolder again(home);
+  item(back.sb(), 2);
+  back.sb().key(kEscape);
+  back.run();
+  EXPECT_NE(back.screen().find("Aucun texte dans la classe"), std::string::npos) << back.screen();
+}
+
 TEST(Gestion, AFileWithACharacterCp850LacksIsRefusedByLineAndColumn) {
   Room room(three_texts());
   room.write("prix.txt", "Le prix\nUn livre co\xC3\xBBte 5 \xE2\x82\xAC.\n");
   const std::string before = room.read("classes/CM1.TXT");
   item(room.sb(), 2);
-  room.sb().type("prix.txt").key(kEnter);
+  import_named(room.sb(), "prix.txt");
   room.run();
   EXPECT_EQ(room.read("classes/CM1.TXT"), before);
   EXPECT_NE(room.row(21).find("Ligne 2, colonne 18 : le caractère U+20AC n'existe pas"),
@@ -258,7 +422,7 @@ TEST(Gestion, ADocumentIsImportedAndSaved) {
   room.write("cabane.docx", bytes.str());
   ScriptedBackend& s = room.sb();
   item(s, 2);
-  s.type("cabane.docx").key(kEnter);
+  import_named(s, "cabane.docx");
   s.key(kTab).key(kEnter);
   room.run();
   const std::vector<ClassText> expected = {
@@ -469,7 +633,7 @@ TEST(Gestion, DeletingText2Of3MovesTheMarksInEveryRecord) {
   const std::string before = room.read("classes/CM1.LVE");
   item(room.sb(), 5);
   item(room.sb(), 2);
-  room.sb().key(kEnter);  // "oui"
+  room.sb().ext(kUp).key(kEnter);  // "oui"
   room.run();
   const std::vector<ClassText> all = three_texts();
   EXPECT_EQ(room.texts(), (std::vector<ClassText>{all[0], all[2]}));
@@ -485,6 +649,39 @@ TEST(Gestion, DeletingText2Of3MovesTheMarksInEveryRecord) {
     for (int t = 3; t <= 10; ++t) EXPECT_EQ(block(after, rec, t), std::string(kBlockSize, ' '));
   }
   EXPECT_NE(room.screen().find("Texte 2 supprimé."), std::string::npos) << room.screen();
+}
+
+// Both questions whose "oui" loses data start on "non": Enter alone keeps all.
+TEST(Gestion, DeletingAndReplacingADamagedFileStartOnNon) {
+  const Palette p;
+  {
+    Room room(three_texts());
+    Roster r = decode_roster(room.read("classes/CM1.LVE"));
+    set_mark(r.records[0], 1, 4, 8);
+    room.write("classes/CM1.LVE", encode_roster(r));
+    const std::string texts = room.read("classes/CM1.TXT"), roster = room.read("classes/CM1.LVE");
+    item(room.sb(), 5);
+    room.sb().key(kEnter);  // text 1
+    room.run();             // waits on the question
+    EXPECT_NE(room.row(23).find("Supprimer ce texte ?"), std::string::npos) << room.screen();
+    EXPECT_EQ(room.desk.bg_at(23, 51), p.grey) << "non";
+    EXPECT_EQ(room.desk.bg_at(22, 51), p.black) << "oui";
+    Room again(three_texts());
+    again.write("classes/CM1.LVE", roster);
+    item(again.sb(), 5);
+    again.sb().key(kEnter).key(kEnter);
+    again.run();
+    EXPECT_EQ(again.read("classes/CM1.TXT"), texts);
+    EXPECT_EQ(again.read("classes/CM1.LVE"), roster);
+    EXPECT_EQ(again.row(22).find("supprimé"), std::string::npos) << again.screen();
+  }
+  Room room;
+  room.write("classes/CM1.TXT", "11\r\nUn\r\n");
+  room.run();
+  EXPECT_NE(room.row(23).find("Le remplacer par une liste vide ?"), std::string::npos)
+      << room.screen();
+  EXPECT_EQ(room.desk.bg_at(23, 51), p.grey) << "non";
+  EXPECT_EQ(room.desk.bg_at(22, 51), p.black) << "oui";
 }
 
 TEST(Gestion, ACrashBetweenTheTwoReplacementsIsCompletedWhenTheEditorOpensTheClass) {
@@ -634,13 +831,13 @@ TEST(Gestion, ADamagedFileIsReplacedOnlyWithTheTeachersAgreement) {
   {
     Room room;
     room.write("classes/CM1.TXT", damaged);
-    room.sb().ext(kDown).key(kEnter);  // "non"
+    room.sb().key(kEnter);  // the highlight starts on "non"
     EXPECT_EQ(room.run(), (std::vector<std::string>{"gestion", "menu"}));
     EXPECT_EQ(room.read("classes/CM1.TXT"), damaged);
   }
   Room room;
   room.write("classes/CM1.TXT", damaged);
-  room.sb().key(kEnter);  // "oui"
+  room.sb().ext(kUp).key(kEnter);  // "oui"
   room.run();
   EXPECT_EQ(room.read("classes/CM1.TXT"), "0\r\n");
   EXPECT_EQ(room.read("classes/CM1.BAK"), damaged);

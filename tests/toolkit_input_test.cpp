@@ -197,6 +197,33 @@ TEST(ChoiceList, DrawsPaddedItemsAndTheHighlight) {
   }
 }
 
+TEST(ChoiceList, StartsOnTheItemGiven) {
+  const Palette p;
+  const struct {
+    const char* name;
+    Script script;
+    int start, chosen;
+  } cases[] = {
+      {"Enter at once", [](auto& s) { s.key(13); }, 2, 2},
+      {"Down from there", [](auto& s) { s.ext(80).key(13); }, 3, 1},
+      {"Up from there", [](auto& s) { s.ext(72).key(13); }, 2, 1},
+      {"out of range is the first", [](auto& s) { s.key(13); }, 7, 1},
+  };
+  for (const auto& c : cases) {
+    Desk d;
+    c.script(d.sb);
+    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, p.blue, true, kLegendRow, kLegendCol, c.start),
+              c.chosen)
+        << c.name;
+  }
+  Desk d;
+  d.sb.key('x');
+  EXPECT_THROW(choice_list(d.ui, kTop, kCol, kItems, p.blue, true, kLegendRow, kLegendCol, 3),
+               ScriptExhausted);
+  EXPECT_EQ(d.bg_at(10, 30), p.grey);
+  EXPECT_EQ(d.bg_at(8, 30), p.blue);
+}
+
 TEST(ChoiceList, EscapeQuitPromptOrPupilZero) {
   Desk d;
   d.sb.key(27).key('n').ext(80).key(13);
