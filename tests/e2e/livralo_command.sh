@@ -8,11 +8,24 @@ BIN_DIR=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_helpers.bash"
 [ -x "$BIN_DIR/livralo" ] || e2e_fail "livralo was not built in $BIN_DIR"
 
-"$BIN_DIR/livralo" --help | grep -q "usage: livralo" || e2e_fail "--help"
+help=$("$BIN_DIR/livralo" --help 2>/dev/null) || e2e_fail "--help is not status 0"
+grep -q "^Usage : livralo" <<<"$help" || e2e_fail "--help is not on standard output in French"
 "$BIN_DIR/livralo" --version | grep -qE '^livralo [0-9]+\.[0-9]+' || e2e_fail "--version"
 "$BIN_DIR/livralo" --data /nonexistent/dir 2>/dev/null && e2e_fail "a missing directory was taken"
 "$BIN_DIR/livralo" --bad 2>/dev/null
 [ $? -eq 2 ] || e2e_fail "an unknown option is a usage error"
+out=$(LC_ALL=C.UTF-8 "$BIN_DIR/livralo" --bad 2>&1)
+grep -qF "option inconnue « --bad »" <<<"$out" || e2e_fail "unknown option message: $out"
+out=$("$BIN_DIR/livralo" --data /nonexistent/dir 2>&1)
+grep -qF "/nonexistent/dir n'est pas un dossier" <<<"$out" || e2e_fail "missing directory: $out"
+
+# The one program file refuses a name that is not one of the five.
+ln -s "$BIN_DIR/lv_programmes" "${TMPDIR:-/tmp}/lv-other-$$"
+out=$("${TMPDIR:-/tmp}/lv-other-$$" 2>&1)
+status=$?
+rm -f "${TMPDIR:-/tmp}/lv-other-$$"
+[ $status -eq 2 ] || e2e_fail "another name is not refused (status $status)"
+grep -qF "n'est pas un programme de Livralo" <<<"$out" || e2e_fail "another name: $out"
 
 e2e_require_tmux
 e2e_make_work
