@@ -7,7 +7,7 @@
 # validate. Exits 77 (skipped) where cpack, dpkg-deb or lintian is missing.
 set -euo pipefail
 build=$1
-for tool in cpack dpkg-deb lintian; do
+for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -54,6 +54,21 @@ for page in livralo lv_settings lv_report make_demo; do
 done
 [ -f "$root/usr/share/doc/livralo/copyright" ] || fail "no copyright file"
 gzip -t "$root/usr/share/doc/livralo/changelog.gz" || fail "no changelog"
+
+# The desktop entries, their icon and the AppStream metainfo.
+for entry in org.livralo.Livralo org.livralo.Livralo.Eleves; do
+  desktop=$root/usr/share/applications/$entry.desktop
+  [ -f "$desktop" ] || fail "no desktop entry $entry"
+  desktop-file-validate "$desktop" || fail "$entry.desktop does not validate"
+  grep -q '^Categories=Education;' "$desktop" || fail "$entry is not in the Education category"
+done
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/org.livralo.Livralo.svg" ] || fail "no icon"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.livralo.Livralo.metainfo.xml" ||
+  fail "the AppStream metainfo does not validate"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for p in xterm xfonts-base; do
+  grep -q "$p" <<<"$recommends" || fail "$p (the entries' terminal and font) not recommended"
+done
 
 # lintian: no error and no warning (information and pedantic tags pass).
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
