@@ -46,4 +46,26 @@ E2E_LANG=C e2e_start "$E2E_WORK" env LIVRALO_DATA="$E2E_WORK/plain" "$BIN_DIR/li
 e2e_wait_screen "Nom de la premiere classe (1 a 8 lettres ou chiffres, Entree pour passer)"
 e2e_keys Enter
 e2e_wait_screen "Aucune classe : creez-en une" 10
+
+# --eleves: the pupil program on the school's class (CM1, though CE1 comes
+# first), the data directory of an icon's start from the school's setting.
+e2e_tmux kill-server
+"$BIN_DIR/make_demo" "$E2E_WORK/school" >/dev/null || e2e_fail "make_demo"
+rm -f "$E2E_WORK/school/point_lv.dat"
+cp "$E2E_WORK/empty/classes/CE1.LVE" "$E2E_WORK/empty/classes/CE1.TXT" "$E2E_WORK/school/classes/"
+printf 'dossier=%s\nclasse=cm1\n' "$E2E_WORK/school" >"$E2E_WORK/livralo.conf"
+e2e_start / env LIVRALO_CONF="$E2E_WORK/livralo.conf" "$BIN_DIR/livralo" --icone --eleves
+e2e_wait_row 2 "LIVRALO - CM1"
+e2e_wait_screen "MARTIN Léa"
+
+# A damaged school setting: said in French, kept on screen until Enter, as the
+# window of an icon would otherwise close at once.
+e2e_tmux kill-server
+printf 'classe=../x\n' >"$E2E_WORK/livralo.conf"
+e2e_start / env LIVRALO_CONF="$E2E_WORK/livralo.conf" "$BIN_DIR/livralo" --icone
+e2e_wait_screen "livralo.conf est illisible ou endommagé"
+e2e_wait_screen "Appuyez sur Entrée pour fermer cette fenêtre."
+e2e_screen | grep -q "EXIT=" && e2e_fail "the message did not wait for Enter"
+e2e_keys Enter
+e2e_wait_screen "EXIT=1"
 echo "ok"
