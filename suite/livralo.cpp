@@ -39,9 +39,11 @@ constexpr const char* kUsage =
     "\n"
     "  --data DOSSIER  le dossier de données\n"
     "  --icone         départ d'une icône : le dossier de /etc/livralo.conf\n"
-    "                  (dossier=...), sinon $LIVRALO_DATA, sinon ~/.local/share/livralo\n"
+    "                  (dossier=...), sinon $LIVRALO_DATA, sinon\n"
+    "                  ~/.local/share/livralo\n"
     "  --eleves        le programme des élèves, sur la classe de l'école\n"
-    "                  (classe=... dans /etc/livralo.conf), sinon la dernière choisie\n"
+    "                  (classe=... dans /etc/livralo.conf), sinon la dernière\n"
+    "                  choisie\n"
     "  --help          cette aide\n"
     "  --version       la version\n";
 

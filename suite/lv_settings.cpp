@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 using lv::say;
 
 constexpr const char* kUsage =
-    "Usage : lv_settings [--data DOSSIER] show | password | bypass CODE | drive-a CHEMIN\n"
+    "Usage : lv_settings [--data DOSSIER] show | password | bypass CODE\n"
+    "        lv_settings [--data DOSSIER] drive-a CHEMIN\n"
     "        lv_settings --help | --version\n"
     "Règle Livralo pour un dossier de données (fichier livralo.ini) :\n"
     "\n"
