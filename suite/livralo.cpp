@@ -135,11 +135,6 @@ void hand_class_to_pupils(lv::Platform& pf, const std::string& class_name) {
   lv::write_handoff(pf, h);
 }
 
-struct Start {
-  fs::path dir;
-  std::string program = lv::programs::kLauncher;
-};
-
 lv::SchoolSetting school_setting_if_needed(const lv::Arguments& args) {
   return args.has("--icone") || args.has("--eleves") ? lv::load_school_setting()
                                                      : lv::SchoolSetting{};
@@ -196,24 +191,25 @@ int main(int argc, char** argv) {
     std::cout << "livralo " << LV_VERSION << "\n";
     return 0;
   }
-  Start st;
+  fs::path dir;
+  std::string program;
   try {
     const lv::SchoolSetting school = school_setting_if_needed(args);
-    st.dir = chosen_directory(args, school);
+    dir = chosen_directory(args, school);
     std::error_code ec;
-    if (!fs::is_directory(st.dir, ec))
-      return failed(args, st.dir.string() + " n'est pas un dossier");
-    st.program = prepare_directory(args, school, st.dir);
+    if (!fs::is_directory(dir, ec)) return failed(args, dir.string() + " n'est pas un dossier");
+    program = prepare_directory(args, school, dir);
   } catch (const lv::RunError& e) {
     return failed(args, e.code == lv::err::kSettingsUnreadable
                             ? lv::school_setting_file().string() + " est illisible ou endommagé"
                             : "impossible de préparer le départ (" + lv::reason(e) + ")");
   }
-  if (::chdir(st.dir.c_str()) != 0)
+  if (::chdir(dir.c_str()) != 0)
     return failed(
-        args, "impossible d'entrer dans " + st.dir.string() + " (" + lv::errno_reason(errno) + ")");
-  const fs::path program = programs_directory() / st.program;
-  ::execl(program.c_str(), st.program.c_str(), static_cast<char*>(nullptr));
-  return failed(args,
-                "impossible de lancer " + program.string() + " (" + lv::errno_reason(errno) + ")");
+        args, "impossible d'entrer dans " + dir.string() + " (" + lv::errno_reason(errno) + ")");
+  // The program file runs the program named by argv[0].
+  const fs::path executable = programs_directory() / program;
+  ::execl(executable.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  return failed(
+      args, "impossible de lancer " + executable.string() + " (" + lv::errno_reason(errno) + ")");
 }
