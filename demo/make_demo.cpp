@@ -156,7 +156,7 @@ constexpr const char* kUsage =
     "  --help     cette aide\n"
     "  --version  la version\n";
 
-const std::vector<lv::OptionSpec> kOptions = {
+const std::vector<lv::Option> kOptions = {
     {"--help"}, {"-h"}, {"--version"}, {"--reset"}, {"--check"}};
 
 int usage_error(const std::string& what) {

@@ -15,7 +15,7 @@
 
 namespace lv {
 
-struct OptionSpec {
+struct Option {
   std::string name;          // "--data", "-h"
   bool takes_value = false;  // "--data DIR"
 };
@@ -33,14 +33,13 @@ struct Arguments {
   }
 };
 
-inline const OptionSpec* find_option(const std::vector<OptionSpec>& specs,
-                                     const std::string& name) {
-  for (const OptionSpec& s : specs)
+inline const Option* find_option(const std::vector<Option>& table, const std::string& name) {
+  for (const Option& s : table)
     if (s.name == name) return &s;
   return nullptr;
 }
 
-inline Arguments parse_arguments(int argc, char** argv, const std::vector<OptionSpec>& specs) {
+inline Arguments parse_arguments(int argc, char** argv, const std::vector<Option>& table) {
   Arguments a;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -55,12 +54,12 @@ inline Arguments parse_arguments(int argc, char** argv, const std::vector<Option
     }
     const auto eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    const OptionSpec* spec = find_option(specs, name);
-    if (spec == nullptr) {
+    const Option* option = find_option(table, name);
+    if (option == nullptr) {
       a.error = "option inconnue « " + arg + " »";
       return a;
     }
-    if (!spec->takes_value) {
+    if (!option->takes_value) {
       if (eq != std::string::npos) {
         a.error = "l'option " + name + " ne prend pas de valeur";
         return a;
@@ -74,7 +73,7 @@ inline Arguments parse_arguments(int argc, char** argv, const std::vector<Option
       a.error = "l'option " + name + " demande une valeur";
       return a;
     }
-    if (spec->takes_value && a.options[name].empty()) {
+    if (option->takes_value && a.options[name].empty()) {
       a.error = "l'option " + name + " demande une valeur non vide";
       return a;
     }

@@ -47,8 +47,8 @@ constexpr const char* kUsage =
     "  --help          cette aide\n"
     "  --version       la version\n";
 
-const std::vector<lv::OptionSpec> kOptions = {{"--help"},       {"-h"},      {"--version"},
-                                              {"--data", true}, {"--icone"}, {"--eleves"}};
+const std::vector<lv::Option> kOptions = {{"--help"},       {"-h"},      {"--version"},
+                                          {"--data", true}, {"--icone"}, {"--eleves"}};
 
 // The programs' directory: where the build installed them, relative to this
 // command's own directory (wherever the install was moved), or this command's

@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "  --version       la version\n";
 
 // The options; a new one is a row here and a look at args.value() in main.
-const std::vector<lv::OptionSpec> kOptions = {
+const std::vector<lv::Option> kOptions = {
     {"--help"}, {"-h"}, {"--version"}, {"--data", true}, {"--csv", true}};
 
 int usage_error(const std::string& what) {

@@ -44,7 +44,7 @@ constexpr const char* kUsage =
     "  --help          cette aide\n"
     "  --version       la version\n";
 
-const std::vector<lv::OptionSpec> kOptions = {{"--help"}, {"-h"}, {"--version"}, {"--data", true}};
+const std::vector<lv::Option> kOptions = {{"--help"}, {"-h"}, {"--version"}, {"--data", true}};
 
 int usage_error(const std::string& what) {
   say(std::cerr, "lv_settings : " + what + "\nEssayez « lv_settings --help ».\n");

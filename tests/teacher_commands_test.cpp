@@ -152,11 +152,11 @@ TEST(TeacherCommands, CountsAgreeInNumber) {
 }
 
 TEST(TeacherCommands, ArgumentsFromTheOptionTable) {
-  const std::vector<OptionSpec> specs = {{"--help"}, {"--data", true}, {"--csv", true}};
+  const std::vector<Option> table = {{"--help"}, {"--data", true}, {"--csv", true}};
   const auto parse = [&](std::vector<std::string> words) {
     std::vector<char*> argv = {const_cast<char*>("cmd")};
     for (std::string& w : words) argv.push_back(w.data());
-    return parse_arguments(static_cast<int>(argv.size()), argv.data(), specs);
+    return parse_arguments(static_cast<int>(argv.size()), argv.data(), table);
   };
   const Arguments a = parse({"cm1", "--csv", "n.csv", "--data=/d", "--", "--help"});
   EXPECT_EQ(a.error, "");
