@@ -41,6 +41,7 @@ e2e_wait_row 5 "Classe CE1"
 # Without a UTF-8 locale (LANG=C) the question is in plain letters, as the
 # launcher's screens are.
 e2e_tmux kill-server
+E2E_SOCKET="lv-$$-plain"
 mkdir -p "$E2E_WORK/plain"
 E2E_LANG=C e2e_start "$E2E_WORK" env LIVRALO_DATA="$E2E_WORK/plain" "$BIN_DIR/livralo"
 e2e_wait_screen "Nom de la premiere classe (1 a 8 lettres ou chiffres, Entree pour passer)"
@@ -50,6 +51,7 @@ e2e_wait_screen "Aucune classe : creez-en une" 10
 # --eleves: the pupil program on the school's class (CM1, though CE1 comes
 # first), the data directory of an icon's start from the school's setting.
 e2e_tmux kill-server
+E2E_SOCKET="lv-$$-pupils"  # a server of its own: the last one may still be going
 "$BIN_DIR/make_demo" "$E2E_WORK/school" >/dev/null || e2e_fail "make_demo"
 rm -f "$E2E_WORK/school/point_lv.dat"
 cp "$E2E_WORK/empty/classes/CE1.LVE" "$E2E_WORK/empty/classes/CE1.TXT" "$E2E_WORK/school/classes/"
@@ -61,6 +63,7 @@ e2e_wait_screen "MARTIN Léa"
 # A damaged school setting: said in French, kept on screen until Enter, as the
 # window of an icon would otherwise close at once.
 e2e_tmux kill-server
+E2E_SOCKET="lv-$$-damaged"
 printf 'classe=../x\n' >"$E2E_WORK/livralo.conf"
 e2e_start / env LIVRALO_CONF="$E2E_WORK/livralo.conf" "$BIN_DIR/livralo" --icone
 e2e_wait_screen "livralo.conf est illisible ou endommagé"
