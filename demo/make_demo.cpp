@@ -17,6 +17,8 @@
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "suite/command_line.h"
+#include "suite/terminal_text.h"
 
 namespace {
 
@@ -142,38 +144,58 @@ bool inside(const fs::path& dir, const fs::path& tree) {
 // Writes the file unless it is there already (or when reset is asked).
 void put(const fs::path& path, std::string_view bytes, bool reset) {
   if (!reset && fs::exists(path)) {
-    std::cout << "kept     " << path.string() << "\n";
+    lv::say(std::cout, "gardé    " + path.string() + "\n");
     return;
   }
   lv::files::write_file_atomic(path, bytes);
-  std::cout << "written  " << path.string() << "\n";
+  lv::say(std::cout, "écrit    " + path.string() + "\n");
 }
 
-int usage() {
-  std::cerr << "usage: make_demo [--reset] DIR   (DIR outside the source tree)\n"
-               "       make_demo --check\n";
+constexpr const char* kUsage =
+    "Usage : make_demo [--reset] DOSSIER\n"
+    "        make_demo --check | --help | --version\n"
+    "Écrit dans DOSSIER une classe de démonstration de Livralo, « CM1 » : trois\n"
+    "textes, quelques élèves et leurs notes. Les fichiers déjà là sont gardés.\n"
+    "\n"
+    "  --reset    récrit aussi les fichiers déjà là\n"
+    "  --check    vérifie seulement les textes de démonstration\n"
+    "  --help     cette aide\n"
+    "  --version  la version\n";
+
+const std::vector<lv::Option> kOptions = {
+    {"--help"}, {"-h"}, {"--version"}, {"--reset"}, {"--check"}};
+
+int usage_error(const std::string& what) {
+  lv::say(std::cerr, "make_demo : " + what + "\nEssayez « make_demo --help ».\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
+  if (!args.error.empty()) return usage_error(args.error);
+  if (args.has("--help") || args.has("-h")) {
+    lv::say(std::cout, kUsage);
+    return 0;
+  }
+  if (args.has("--version")) {
+    std::cout << "make_demo " << LV_VERSION << "\n";
+    return 0;
+  }
   const std::vector<ClassText> texts = demo_texts();
   const std::vector<std::string> problems = demo_problems(texts);
   for (const std::string& p : problems) std::cerr << "make_demo: " << p << "\n";
   if (!problems.empty()) return 1;
-  if (args.size() == 1 && args[0] == "--check") return 0;
+  if (args.has("--check")) return 0;
 
-  bool reset = false;
-  if (!args.empty() && args[0] == "--reset") {
-    reset = true;
-    args.erase(args.begin());
-  }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') return usage();
-  const fs::path dir = fs::absolute(args[0]);
+  const bool reset = args.has("--reset");
+  if (args.operands.empty()) return usage_error("il manque le dossier");
+  if (args.operands.size() > 1) return usage_error("argument en trop « " + args.operands[1] + " »");
+  const fs::path dir = fs::absolute(args.operands[0]);
   if (inside(dir, LV_SOURCE_DIR)) {
-    std::cerr << "make_demo: " << dir.string() << " is inside the source tree\n";
+    lv::say(std::cerr, "make_demo : " + dir.string() +
+                           " est dans les sources de Livralo ; choisissez un autre dossier\n");
     return 2;
   }
   try {
@@ -182,8 +204,13 @@ int main(int argc, char** argv) {
     put(dir / "classes" / "CM1.LVE", lv::encode_roster(demo_roster()), reset);
     const lv::HandOff h{0, 1, int(texts[0].paragraphs.size()), 0, 0, 1, 1, "CM1.LVE"};
     put(dir / lv::kHandOffName, lv::format_handoff(h), reset);
-  } catch (const std::exception& e) {
-    std::cerr << "make_demo: " << e.what() << "\n";
+  } catch (const lv::RunError& e) {
+    lv::say(std::cerr,
+            "make_demo : impossible d'écrire dans " + dir.string() + " (" + lv::reason(e) + ")\n");
+    return 1;
+  } catch (const fs::filesystem_error& e) {
+    lv::say(std::cerr, "make_demo : impossible de créer " + (dir / "classes").string() + " (" +
+                           lv::errno_reason(e.code().value()) + ")\n");
     return 1;
   }
   return 0;

@@ -12,6 +12,7 @@
 #include "common/handoff.h"
 #include "common/program_run.h"
 #include "common/roster.h"
+#include "common/teacher_password.h"
 #include "common/toolkit.h"
 #include "launcher/launcher.h"
 #include "platform/cp850.h"
@@ -178,6 +179,22 @@ void create_class(Launcher& l) {
   l.notice = "Classe " + name + " créée."_cp;
 }
 
+// The teacher's items: creating a class, the texts and the transfer are behind
+// the teacher password, as the pupil program's utilities are.
+bool teacher_item(Item item) {
+  return item == Item::new_class || item == Item::texts || item == Item::transfer;
+}
+
+// Escape and "Fin": "Quitter  [O]ui ou [N]on ?" on row 23, as the other programs
+// ask; true to leave.
+bool confirm_leaving(Ui& ui) {
+  blank_row23(ui, ui.pal.grey, ui.pal.black);
+  ui.con.locate(23, 30);
+  ui.con.beep();
+  ui.con.print("Quitter  ");
+  return yes_no_prompt(ui) == 'O';
+}
+
 void run_launcher(Ui& ui) {
   Launcher l{ui, list_classes(ui.pf), {}, {}};
   const auto h = present_handoff(ui.pf);
@@ -194,6 +211,11 @@ void run_launcher(Ui& ui) {
       l.notice = "Il n'y a pas encore de classe : créez-en une."_cp;
       continue;
     }
+    if (teacher_item(item) && !teacher_password_check(ui)) {
+      ui.con.color(-1, ui.pal.black);
+      ui.con.cls();
+      continue;
+    }
     switch (item) {
       case Item::pupils:
         start_with_class(l, programs::kPupils);
@@ -208,6 +230,7 @@ void run_launcher(Ui& ui) {
       case Item::transfer:
         start_with_class(l, programs::kTransfer);
       case Item::end:
+        if (!confirm_leaving(ui)) break;
         ui.con.color(-1, ui.pal.black);
         ui.con.cls();
         return;

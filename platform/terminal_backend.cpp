@@ -67,6 +67,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   impl->init_colours();
   impl->init_glyphs();
   impl->plain_blocks = !impl->utf8 && impl->colours != ColourMode::none;
+  impl->solid_blocks = impl->colours != ColourMode::none;
   impl->set_shape = capability("Ss");
   impl->reset_shape = capability("Se");
   impl->arm_signal_restore(mask);

@@ -52,7 +52,9 @@ struct TerminalBackend::Impl {
   bool ascii_locale = false;  // LANG=C: input is read as bytes, UTF-8 gathered here
   std::string pending_utf8;   // bytes of a character not yet complete
   ColourMode colours = ColourMode::none;
-  bool plain_blocks = false;  // blocks shown as coloured blanks (no UTF-8, colours)
+  bool plain_blocks = false;        // blocks shown as coloured blanks (no UTF-8, colours)
+  bool solid_blocks = false;        // full blocks shown as blanks on their colour (colours)
+  bool bright_backgrounds = false;  // background colours 8-15 can be shown
   std::array<wchar_t, 256> glyphs{};
   std::array<CellLook, 256> looks{};
 

@@ -24,6 +24,13 @@ Cell plain_block_cell(const Cell& cell) {
   return Cell{' ', static_cast<uint8_t>(bright | ((colour & 7) << 4) | colour)};
 }
 
+Cell full_block_cell(const Cell& cell, bool bright_backgrounds) {
+  if (cell.ch != kFullBlock) return cell;
+  const int colour = cell.attr & 15;
+  if ((colour & 8) != 0 && !bright_backgrounds) return cell;
+  return plain_block_cell(cell);
+}
+
 void TerminalBackend::Impl::init_colours() {
   looks.fill(CellLook{});
   if (has_colors() && start_color() == OK) {
@@ -37,7 +44,7 @@ void TerminalBackend::Impl::init_colours() {
     }
   }
   // Bright backgrounds (plain_block_cell) where there are pairs enough for them.
-  const bool bright_backgrounds = colours == ColourMode::sixteen && COLOR_PAIRS > 256;
+  bright_backgrounds = colours == ColourMode::sixteen && COLOR_PAIRS > 256;
   for (int attr = 0; attr < 256; ++attr) {
     const int fg = attr & 15;
     const int bg = (attr >> 4) & (bright_backgrounds ? 15 : 7);

@@ -12,4 +12,11 @@ namespace lv {
 // never uses. Any other cell is shown as it is.
 Cell plain_block_cell(const Cell& cell);
 
+// In every terminal with colours, UTF-8 or not, a full block in colour c is a
+// blank on background c: many fonts draw the block glyph shorter than the
+// cell, which leaves lines of the background between the rows of a box. A
+// bright full block keeps its glyph where the terminal has no bright
+// backgrounds (its colour would be lost). Any other cell is shown as it is.
+Cell full_block_cell(const Cell& cell, bool bright_backgrounds);
+
 }  // namespace lv

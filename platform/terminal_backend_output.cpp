@@ -14,6 +14,9 @@ namespace {
 constexpr const char* kTooSmallMessage =
     "Agrandissez la fenêtre : 80 colonnes sur 25 lignes au moins.";
 
+constexpr const char* kSizeRequest = "\x1b[8;25;80t";
+constexpr int kSizeRequestWait_ms = 300;
+
 constexpr const char* kTooSmallMessageAscii =
     "Agrandissez la fenetre : 80 colonnes sur 25 lignes au moins.";
 
@@ -32,7 +35,10 @@ void TerminalBackend::Impl::draw(const Screen& s) {
     }
     // One span per row: curses itself sends only the cells that differ.
     for (int c = first; c <= last; ++c) {
-      const Cell cell = plain_blocks ? plain_block_cell(s.cells[base + c]) : s.cells[base + c];
+      const Cell& model_cell = s.cells[base + c];
+      const Cell cell = plain_blocks   ? plain_block_cell(model_cell)
+                        : solid_blocks ? full_block_cell(model_cell, bright_backgrounds)
+                                       : model_cell;
       const wchar_t text[2] = {glyphs[cell.ch], L'\0'};
       const CellLook& look = looks[cell.attr];
       setcchar(&run[static_cast<std::size_t>(c - first)], text, look.attrs, look.pair, nullptr);
@@ -112,6 +118,13 @@ void TerminalBackend::Impl::show_too_small_message() {
 // Shows the message and lets nothing else happen until the window is big
 // enough; input typed meanwhile is dropped.
 void TerminalBackend::Impl::wait_until_big_enough() {
+  // xterm and the terminals that follow it resize their window on request
+  // (CSI 8 ; rows ; columns t); a short wait for the new size spares the
+  // message where the request is honoured.
+  write_out(kSizeRequest);
+  wtimeout(stdscr, kSizeRequestWait_ms);
+  wint_t resized = 0;
+  if (wget_wch(stdscr, &resized) == ERR) check_hangup();
   while (too_small()) {
     show_too_small_message();
     wtimeout(stdscr, -1);

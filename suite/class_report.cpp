@@ -5,6 +5,7 @@
 
 #include "common/results_table.h"
 #include "platform/cp850.h"
+#include "suite/terminal_text.h"
 
 namespace lv {
 namespace {
@@ -109,8 +110,8 @@ std::string report_table(const std::string& class_name, const Roster& roster,
   for (int i = 0; i < roster.count; ++i) {
     const PupilRecord& p = roster.records[static_cast<std::size_t>(i)];
     const Averages av = compute_averages(p, true);
-    out += "\n" + utf8(p.surname) + " " + utf8(p.first_name) + " : " + std::to_string(p.counter) +
-           " exercices, moyenne générale " +
+    out += "\n" + utf8(p.surname) + " " + utf8(p.first_name) + " : " +
+           counted(p.counter, "exercice") + ", moyenne générale " +
            (overall_average(p, av).empty() ? "(pas encore de note)" : overall_average(p, av)) +
            "\n";
     std::string head = padded("", kLabel);

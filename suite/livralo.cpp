@@ -1,9 +1,12 @@
 // livralo: starts the suite's launcher in a data directory.
-//   livralo [--data DIR]   the current directory, or DIR, or $LIVRALO_DATA
+//   livralo [--data DIR]     the launcher, in DIR, else $LIVRALO_DATA, else here
+//   livralo --icone          the data directory of a start from an icon (below)
+//   livralo --eleves         the pupil program on the school's class
 //   livralo --help | --version
 // On a first start in a directory without classes it offers to create the first one.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +14,16 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "common/handoff.h"
 #include "launcher/launcher.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/program.h"
+#include "suite/command_line.h"
+#include "suite/school_setting.h"
 #include "suite/terminal_text.h"
 
 namespace {
@@ -24,26 +31,34 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: livralo [--data DIR]\n"
-    "       livralo --help | --version\n"
-    "Starts the reading-practice suite's launcher in the data directory: DIR, else\n"
-    "$LIVRALO_DATA, else the current directory (it holds point_lv.dat and classes/).\n";
+    "Usage : livralo [--data DOSSIER] [--icone] [--eleves]\n"
+    "        livralo --help | --version\n"
+    "Lance le menu de Livralo, exercices de lecture pour l'école primaire, dans le\n"
+    "dossier de données (il contient classes/ et livralo.ini) : DOSSIER, sinon\n"
+    "$LIVRALO_DATA, sinon le dossier courant.\n"
+    "\n"
+    "  --data DOSSIER  le dossier de données\n"
+    "  --icone         départ d'une icône : le dossier de /etc/livralo.conf\n"
+    "                  (dossier=...), sinon $LIVRALO_DATA, sinon\n"
+    "                  ~/.local/share/livralo\n"
+    "  --eleves        le programme des élèves, sur la classe de l'école\n"
+    "                  (classe=... dans /etc/livralo.conf), sinon la dernière\n"
+    "                  choisie\n"
+    "  --help          cette aide\n"
+    "  --version       la version\n";
 
-// The programs' directory: lib/livralo beside the bin/ that holds this command,
-// or this command's own directory in a build tree.
+const std::vector<lv::Option> kOptions = {{"--help"},       {"-h"},      {"--version"},
+                                          {"--data", true}, {"--icone"}, {"--eleves"}};
+
+// The programs' directory: where the build installed them, relative to this
+// command's own directory (wherever the install was moved), or this command's
+// own directory in a build tree.
 fs::path programs_directory() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  const fs::path installed = self.parent_path() / "lib" / "livralo";
+  const fs::path installed = (self / LV_PROGRAMS_FROM_BINDIR).lexically_normal();
   if (fs::exists(installed / lv::programs::kLauncher, ec)) return installed;
   return self;
-}
-
-fs::path data_directory(const std::optional<std::string>& given) {
-  if (given) return *given;
-  const char* env = std::getenv("LIVRALO_DATA");
-  if (env != nullptr && *env != '\0') return env;
-  return fs::current_path();
 }
 
 bool has_classes(const fs::path& dir) {
@@ -65,10 +80,7 @@ struct NoScreen : lv::Backend {
 // Asks on the terminal for the first class's name and creates it; an empty
 // answer creates nothing. Said in plain letters on a terminal without UTF-8.
 void offer_first_class(const fs::path& dir) {
-  const bool utf8 = lv::utf8_locale();
-  const auto say = [utf8](const std::string& text) {
-    std::cout << lv::for_terminal(text, utf8) << std::flush;
-  };
+  const auto say = [](const std::string& text) { lv::say(std::cout, text); };
   say("Aucune classe dans " + dir.string() + ".\n" +
       "Nom de la première classe (1 à 8 lettres ou chiffres, Entrée pour passer) : ");
   std::string answer;
@@ -85,46 +97,119 @@ void offer_first_class(const fs::path& dir) {
   say("Classe " + name + " créée.\n");
 }
 
+// The class the pupils' icon opens: the school's, else the hand-off's when it
+// still exists, else the first in name order; empty when there is none.
+std::string pupils_class(lv::Platform& pf, const lv::SchoolSetting& school) {
+  std::vector<std::string> classes;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(pf.data_dir / "classes", ec)) {
+    const std::string name = lv::files::ascii_upper(entry.path().filename().string());
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".LVE")
+      classes.push_back(name.substr(0, name.size() - 4));
+  }
+  std::sort(classes.begin(), classes.end());
+  const auto known = [&](const std::string& c) {
+    return !c.empty() && std::find(classes.begin(), classes.end(), c) != classes.end();
+  };
+  if (known(school.class_name)) return school.class_name;
+  try {
+    const std::string last =
+        lv::files::ascii_upper(lv::class_name_of(lv::read_handoff(pf).roster_name));
+    if (known(last)) return last;
+  } catch (const lv::RunError&) {
+    // No usable hand-off file: the first class then.
+  }
+  return classes.empty() ? std::string{} : classes.front();
+}
+
+// The hand-off file that opens `class_name` in the pupil program, keeping the
+// launcher's carried value.
+void hand_class_to_pupils(lv::Platform& pf, const std::string& class_name) {
+  lv::HandOff h;
+  try {
+    h.carried = lv::read_handoff(pf).carried;
+  } catch (const lv::RunError&) {
+    // None yet, or damaged: it is written anew.
+  }
+  h.roster_name = class_name + ".LVE";
+  lv::write_handoff(pf, h);
+}
+
+lv::SchoolSetting school_setting_if_needed(const lv::Arguments& args) {
+  return args.has("--icone") || args.has("--eleves") ? lv::load_school_setting()
+                                                     : lv::SchoolSetting{};
+}
+
+fs::path chosen_directory(const lv::Arguments& args, const lv::SchoolSetting& school) {
+  return args.has("--icone") && !args.has("--data") ? lv::icon_data_directory(school)
+                                                    : lv::data_directory(args);
+}
+
+// The first class offered where there is none, then the program to start: the
+// pupil program on the school's class for --eleves, once a class exists.
+std::string prepare_directory(const lv::Arguments& args, const lv::SchoolSetting& school,
+                              const fs::path& dir) {
+  if (!has_classes(dir) && ::isatty(STDIN_FILENO)) offer_first_class(dir);
+  if (!args.has("--eleves")) return lv::programs::kLauncher;
+  NoScreen none;
+  lv::Console con(none);
+  lv::Platform pf{con, dir, {}, {}, {}, 0};
+  const std::string class_name = pupils_class(pf, school);
+  if (class_name.empty()) return lv::programs::kLauncher;
+  hand_class_to_pupils(pf, class_name);
+  return lv::programs::kPupils;
+}
+
+// After a failure of a start from an icon the window would close at once: the
+// message stays until Enter.
+int failed(const lv::Arguments& args, const std::string& message) {
+  lv::say(std::cerr, "livralo : " + message + "\n");
+  if (args.has("--icone") && ::isatty(STDIN_FILENO)) {
+    lv::say(std::cerr, "Appuyez sur Entrée pour fermer cette fenêtre.");
+    std::string line;
+    std::getline(std::cin, line);
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<std::string> data;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (arg == "--version") {
-      std::cout << "livralo " << LV_VERSION << "\n";
-      return 0;
-    }
-    if (arg == "--data" && i + 1 < argc) {
-      data = argv[++i];
-    } else {
-      std::cerr << kUsage;
-      return 2;
-    }
+  const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
+  if (!args.error.empty() || !args.operands.empty()) {
+    lv::say(std::cerr, "livralo : " +
+                           (args.error.empty() ? "argument en trop « " + args.operands[0] + " »"
+                                               : args.error) +
+                           "\nEssayez « livralo --help ».\n");
+    return 2;
   }
-  const fs::path dir = data_directory(data);
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    std::cerr << "livralo: " << dir.string() << " is not a directory\n";
-    return 1;
+  if (args.has("--help") || args.has("-h")) {
+    lv::say(std::cout, kUsage);
+    return 0;
   }
+  if (args.has("--version")) {
+    std::cout << "livralo " << LV_VERSION << "\n";
+    return 0;
+  }
+  fs::path dir;
+  std::string program;
   try {
-    if (!has_classes(dir) && ::isatty(STDIN_FILENO)) offer_first_class(dir);
+    const lv::SchoolSetting school = school_setting_if_needed(args);
+    dir = chosen_directory(args, school);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return failed(args, dir.string() + " n'est pas un dossier");
+    program = prepare_directory(args, school, dir);
   } catch (const lv::RunError& e) {
-    std::cerr << "livralo: " << e.what() << "\n";
-    return 1;
+    return failed(args, e.code == lv::err::kSettingsUnreadable
+                            ? lv::school_setting_file().string() + " est illisible ou endommagé"
+                            : "impossible de préparer le départ (" + lv::reason(e) + ")");
   }
-  if (::chdir(dir.c_str()) != 0) {
-    std::cerr << "livralo: cannot enter " << dir.string() << ": " << std::strerror(errno) << "\n";
-    return 1;
-  }
-  const fs::path launcher = programs_directory() / lv::programs::kLauncher;
-  ::execl(launcher.c_str(), lv::programs::kLauncher, static_cast<char*>(nullptr));
-  std::cerr << "livralo: cannot start " << launcher.string() << ": " << std::strerror(errno)
-            << "\n";
-  return 1;
+  if (::chdir(dir.c_str()) != 0)
+    return failed(
+        args, "impossible d'entrer dans " + dir.string() + " (" + lv::errno_reason(errno) + ")");
+  // The program file runs the program named by argv[0].
+  const fs::path executable = programs_directory() / program;
+  ::execl(executable.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  return failed(
+      args, "impossible de lancer " + executable.string() + " (" + lv::errno_reason(errno) + ")");
 }

@@ -2,9 +2,13 @@
 //   lv_report CLASS              every pupil's marks, averages and texts read, as a table
 //   lv_report CLASS --csv FILE   the same table, and FILE written as CSV for a spreadsheet
 //   lv_report CLASS --html FILE  the same table, and FILE written as a page to look at and print
+//   lv_report --help | --version
+// The data directory is --data DIR, else $LIVRALO_DATA, else the current one.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/class_text.h"
 #include "common/history.h"
@@ -15,49 +19,41 @@
 #include "platform/files.h"
 #include "suite/class_report.h"
 #include "suite/class_report_html.h"
+#include "suite/command_line.h"
 #include "suite/terminal_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Messages go to the terminal in its own character set.
-const bool kUtf8Terminal = lv::utf8_locale();
+using lv::say;
 
-void say(std::ostream& out, const std::string& utf8) {
-  out << lv::for_terminal(utf8, kUtf8Terminal) << std::flush;
-}
+constexpr const char* kUsage =
+    "Usage : lv_report [--data DOSSIER] CLASSE [--csv FICHIER] [--html FICHIER]\n"
+    "        lv_report --help | --version\n"
+    "Affiche le bilan d'une classe de Livralo : pour chaque élève, ses notes, ses\n"
+    "moyennes et les textes lus.\n"
+    "\n"
+    "  --data DOSSIER  le dossier de données (sinon $LIVRALO_DATA, sinon le dossier\n"
+    "                  courant) ; la classe est lue dans son dossier classes/\n"
+    "  --csv FICHIER   écrit aussi le bilan dans FICHIER, pour un tableur\n"
+    "  --html FICHIER  écrit aussi la classe d'un coup d'œil dans FICHIER, une page\n"
+    "                  à regarder dans un navigateur et à imprimer\n"
+    "  --help          cette aide\n"
+    "  --version       la version\n";
 
-int usage() {
-  say(std::cerr, "usage : lv_report CLASSE [--csv FICHIER | --html FICHIER]\n");
+// The options; a new one is a row here and a look at args.value() in main.
+const std::vector<lv::Option> kOptions = {
+    {"--help"}, {"-h"}, {"--version"}, {"--data", true}, {"--csv", true}, {"--html", true}};
+
+int usage_error(const std::string& what) {
+  say(std::cerr, "lv_report : " + what + "\nEssayez « lv_report --help ».\n");
   return 2;
 }
 
-// classes/<class><ext> whatever its case.
-fs::path class_file(const std::string& class_name, const char* ext) {
-  return lv::files::find_dos(fs::current_path() / "classes", class_name + ext);
-}
-
-// Why a file could not be read or written, in the teacher's words.
-std::string reason(const lv::RunError& e) {
-  switch (e.code) {
-    case lv::err::kFileNotFound:
-    case lv::err::kPathNotFound:
-      return "fichier ou dossier introuvable";
-    case lv::err::kPermissionDenied:
-    case lv::err::kPathAccess:
-      return "accès refusé";
-    case lv::err::kDiskFull:
-      return "disque plein";
-    case lv::err::kInputPastEnd:
-      return "fichier endommagé";
-    case lv::err::kClassInUse:
-      return "classe occupée par un autre ordinateur, réessayez";
-    case lv::err::kDeviceIo:
-      return "erreur de lecture ou d'écriture";
-    default:
-      return "erreur n° " + std::to_string(e.code);
-  }
+// <data>/classes/<class><ext> whatever its case.
+fs::path class_file(const fs::path& data, const std::string& class_name, const char* ext) {
+  return lv::files::find_dos(data / "classes", class_name + ext);
 }
 
 // The class's history of marks; a missing one is empty, and one that cannot be
@@ -70,7 +66,7 @@ lv::History read_history(const fs::path& roster_file) {
     return lv::parse_history(lv::files::read_file(path, std::size_t(64) << 20));
   } catch (const lv::RunError& e) {
     say(std::cerr, "lv_report : historique " + path.filename().string() + " illisible (" +
-                       reason(e) + ") : la page n'aura pas de graphiques\n");
+                       lv::reason(e) + ") : la page n'aura pas de graphiques\n");
     return {};
   }
 }
@@ -84,19 +80,38 @@ std::string today() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 &&
-      !(argc == 4 && (std::string(argv[2]) == "--csv" || std::string(argv[2]) == "--html")))
-    return usage();
-  const std::string class_name = lv::files::ascii_upper(argv[1]);
+  const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
+  if (!args.error.empty()) return usage_error(args.error);
+  if (args.has("--help") || args.has("-h")) {
+    say(std::cout, kUsage);
+    return 0;
+  }
+  if (args.has("--version")) {
+    std::cout << "lv_report " << LV_VERSION << "\n";
+    return 0;
+  }
+  if (args.operands.empty()) return usage_error("il manque le nom de la classe");
+  if (args.operands.size() > 1) return usage_error("argument en trop « " + args.operands[1] + " »");
+  const std::string given = args.operands[0];
+  const std::optional<std::string> csv = args.value("--csv");
+  const std::optional<std::string> html = args.value("--html");
+  std::string writing;  // the file being written, for the message when it fails
+  const std::string class_name = lv::files::ascii_upper(given);
   if (class_name.find('.') != std::string::npos || !lv::files::is_dos_name(class_name + ".LVE")) {
-    say(std::cerr, "lv_report : " + std::string(argv[1]) +
-                       " n'est pas un nom de classe (1 à 8 lettres ou chiffres)\n");
+    say(std::cerr,
+        "lv_report : " + given + " n'est pas un nom de classe (1 à 8 lettres ou chiffres)\n");
     return 2;
   }
-  const fs::path roster_file = class_file(class_name, ".LVE");
+  const fs::path data = lv::data_directory(args);
   std::error_code ec;
+  if (!fs::is_directory(data, ec)) {
+    say(std::cerr, "lv_report : " + data.string() + " n'est pas un dossier\n");
+    return 1;
+  }
+  const fs::path roster_file = class_file(data, class_name, ".LVE");
   if (!fs::exists(roster_file, ec)) {
-    say(std::cerr, "lv_report : classe " + class_name + " introuvable dans classes/\n");
+    say(std::cerr, "lv_report : classe " + class_name + " introuvable dans " +
+                       (data / "classes").string() + "/\n");
     return 1;
   }
   std::string reading = roster_file.filename().string();
@@ -117,24 +132,25 @@ int main(int argc, char** argv) {
     const lv::Roster roster = lv::decode_roster(roster_bytes);
     reading = class_name + ".TXT";
     const std::vector<lv::ClassText> texts = lv::parse_class_texts(
-        lv::files::read_file(class_file(class_name, ".TXT")), lv::ParagraphForm::trimmed);
+        lv::files::read_file(class_file(data, class_name, ".TXT")), lv::ParagraphForm::trimmed);
     say(std::cout, lv::report_table(class_name, roster, texts));
-    if (argc == 4) {
-      reading.clear();
-      if (std::string(argv[2]) == "--html") {
-        lv::files::write_file_atomic(argv[3], lv::report_html(class_name, roster, texts,
-                                                              read_history(roster_file), today()));
-        say(std::cout, "\nFichier HTML écrit : " + std::string(argv[3]) + "\n");
-      } else {
-        lv::files::write_file_atomic(argv[3], lv::report_csv(roster, texts));
-        say(std::cout, "\nFichier CSV écrit : " + std::string(argv[3]) + "\n");
-      }
+    reading.clear();
+    if (csv) {
+      writing = *csv;
+      lv::files::write_file_atomic(*csv, lv::report_csv(roster, texts));
+      say(std::cout, "\nFichier CSV écrit : " + *csv + "\n");
+    }
+    if (html) {
+      writing = *html;
+      lv::files::write_file_atomic(*html, lv::report_html(class_name, roster, texts,
+                                                          read_history(roster_file), today()));
+      say(std::cout, "\nFichier HTML écrit : " + *html + "\n");
     }
   } catch (const lv::RunError& e) {
     say(std::cerr,
         reading.empty()
-            ? "lv_report : impossible d'écrire " + std::string(argv[3]) + " (" + reason(e) + ")\n"
-            : "lv_report : impossible de lire classes/" + reading + " (" + reason(e) + ")\n");
+            ? "lv_report : impossible d'écrire " + writing + " (" + lv::reason(e) + ")\n"
+            : "lv_report : impossible de lire classes/" + reading + " (" + lv::reason(e) + ")\n");
     return 1;
   }
   return 0;

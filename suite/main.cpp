@@ -1,4 +1,6 @@
-// One program of the suite, started on the terminal in the current directory.
+// The suite's one program file: it runs, on the terminal and in the current
+// directory, the program whose name it is called by (each of the five names is
+// a link to it beside it).
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/terminal_backend.h"
 #include "suite/programs.h"
+#include "suite/terminal_text.h"
 
 namespace {
 
@@ -32,28 +35,46 @@ std::filesystem::path drive_a_directory() {
 
 // Runs the suite on the terminal; the terminal is given back before this returns
 // or throws, so that a message printed afterwards lands on the normal screen.
-void run_on_terminal(lv::TerminalBackend& backend) {
+void run_on_terminal(lv::TerminalBackend& backend, const std::string& program) {
   lv::Console con(backend);
   lv::Platform pf{con, std::filesystem::current_path(), drive_a_directory(), own_directory(), {},
                   0};
-  lv::run_suite(pf, lv::suite_programs(), LV_PROGRAM_NAME);
+  lv::run_suite(pf, lv::suite_programs(), program);
+}
+
+// The five names, for the message to a caller who used another one.
+std::string program_names() {
+  std::string names;
+  for (const char* name : lv::programs::kAll)
+    names += std::string(names.empty() ? "" : ", ") + name;
+  return names;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string program =
+      argc > 0 && argv[0] != nullptr ? std::filesystem::path(argv[0]).filename().string() : "";
+  if (!lv::is_program_name(program)) {
+    std::cerr << lv::for_terminal("« " + program +
+                                      " » n'est pas un programme de Livralo. Ce fichier "
+                                      "se lance sous l'un de ses noms : " +
+                                      program_names() + " (ou par la commande livralo).\n",
+                                  lv::utf8_locale());
+    return 2;
+  }
   std::unique_ptr<lv::TerminalBackend> backend;
   try {
     backend = lv::TerminalBackend::open();
   } catch (const std::exception& e) {
-    std::cerr << LV_PROGRAM_NAME << " : " << e.what() << "\n";
+    std::cerr << program << " : " << e.what() << "\n";
     return 1;
   }
   try {
-    run_on_terminal(*backend);
+    run_on_terminal(*backend, program);
   } catch (const std::exception& e) {
     backend.reset();
-    std::cerr << LV_PROGRAM_NAME << " : " << e.what() << "\n";
+    std::cerr << program << " : " << e.what() << "\n";
     return 1;
   }
   backend.reset();

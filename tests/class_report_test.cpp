@@ -156,8 +156,8 @@ TEST(ClassReport, TheCommandSpeaksFrenchAndPlainLettersWithoutUtf8) {
            Case{"C", " cm1", "Classe CM1 : 4 eleves, 3 textes"},
            Case{"C", " cm1", "MARTIN Lea : 4 exercices, moyenne generale 7,3"},
            Case{"C", " cm1 --csv notes.csv", "Fichier CSV écrit : notes.csv"},
-           Case{"C.UTF-8", " ce2", "lv_report : classe CE2 introuvable dans classes/"},
-           Case{"C", " ce2", "lv_report : classe CE2 introuvable dans classes/"},
+           Case{"C.UTF-8", " ce2", "lv_report : classe CE2 introuvable dans "},
+           Case{"C", " ce2", "lv_report : classe CE2 introuvable dans "},
            Case{"C.UTF-8", " cm1 --csv nulle/part.csv", "impossible d'écrire nulle/part.csv"},
            Case{"C.UTF-8", " ../etc", "n'est pas un nom de classe"},
        }) {

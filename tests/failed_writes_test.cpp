@@ -167,7 +167,8 @@ const Flow kFlows[] = {
      }},
     {"create a class", "menu", write_class,
      [](auto& s) {
-       s.ext(80).ext(80).key(13);  // "Créer une classe"
+       s.ext(80).ext(80).key(13);  // "Créer une classe", the bypass key at the password
+       s.key(5);
        s.type("ce2").key(13);
      }},
 };

@@ -19,12 +19,18 @@ namespace {
 using Script = std::function<void(ScriptedBackend&)>;
 using Started = std::vector<std::string>;
 
-constexpr uint16_t kDown = 80, kEnter = 13, kEscape = 27;
+constexpr uint16_t kDown = 80, kEnter = 13, kEscape = 27, kBypass = 5;  // Ctrl+E
 
 // The menu's items: 1 pupils, 2 other class, 3 new class, 4 texts, 5 transfer, 6 end.
 void item(ScriptedBackend& s, int n) {
   for (int i = 1; i < n; ++i) s.ext(kDown);
   s.key(kEnter);
+}
+
+// A teacher's item, opened with the bypass key at the password.
+void teacher_item(ScriptedBackend& s, int n) {
+  item(s, n);
+  s.key(kBypass);
 }
 
 struct Room {
@@ -70,14 +76,26 @@ TEST(Launcher, StartsTheProgramsWithTheHandOffFile) {
        "CM1.LVE"},
       {"texts: the text editor, Escape back to the menu",
        [](auto& s) {
-         item(s, 4);
+         teacher_item(s, 4);
          s.key(kEscape);
        },
        {"menu", "gestion", "menu"},
        "CE2.LVE"},
-      {"transfer", [](auto& s) { item(s, 5); }, {"menu", "copie_lv"}, "CE2.LVE"},
-      {"Fin", [](auto& s) { item(s, 6); }, {"menu"}, ""},
-      {"Escape", [](auto& s) { s.key(kEscape); }, {"menu"}, ""},
+      {"transfer", [](auto& s) { teacher_item(s, 5); }, {"menu", "copie_lv"}, "CE2.LVE"},
+      {"Fin, then yes",
+       [](auto& s) {
+         item(s, 6);
+         s.key('O');
+       },
+       {"menu"},
+       ""},
+      {"Escape, then yes",
+       [](auto& s) {
+         s.key(kEscape);
+         s.key('o');
+       },
+       {"menu"},
+       ""},
   };
   for (const Case& c : cases) {
     Room room;
@@ -103,7 +121,7 @@ TEST(Launcher, KeepsTheCarriedValueAndTheClassOfTheHandOffFile) {
 
 TEST(Launcher, CreatesAClass) {
   Room room;
-  item(room.rig.sb, 3);
+  teacher_item(room.rig.sb, 3);
   room.rig.sb.type("cp").key(kEnter);
   item(room.rig.sb, 1);
   EXPECT_EQ(room.run(), (Started{"menu", "eleve_lv"}));
@@ -130,7 +148,7 @@ TEST(Launcher, RefusesBadOrExistingClassNames) {
   };
   for (const Case& c : cases) {
     Room room;
-    item(room.rig.sb, 3);
+    teacher_item(room.rig.sb, 3);
     room.rig.sb.type(c.typed).key(kEnter);
     room.run();
     EXPECT_NE(room.rig.row(22).find(c.notice), std::string::npos) << c.typed << room.rig.row(22);
@@ -149,7 +167,7 @@ TEST(Launcher, ANewComputerWithoutClassesCanStillImportOne) {
   test::Rig rig;
   std::filesystem::remove_all(rig.dir.path / "classes");
   std::filesystem::remove(rig.dir.path / kHandOffName);
-  item(rig.sb, 5);
+  teacher_item(rig.sb, 5);
   EXPECT_EQ(test::run_programs(rig, "menu"), (Started{"menu", "copie_lv"}));
   const auto h = parse_handoff(rig.read(kHandOffName));
   ASSERT_TRUE(h);
@@ -167,11 +185,77 @@ TEST(Launcher, WithoutClassesTheMenuAsksForOne) {
   // Creating one makes the directory.
   test::Rig fresh;
   std::filesystem::remove_all(fresh.dir.path / "classes");
-  item(fresh.sb, 3);
+  teacher_item(fresh.sb, 3);
   fresh.sb.type("CE1").key(kEnter);
   test::run_programs(fresh, "menu");
   EXPECT_EQ(fresh.read("classes/CE1.TXT"), "0\r\n");
   EXPECT_NE(fresh.row(5).find("Classe CE1"), std::string::npos) << fresh.row(5);
+}
+
+// "Créer une classe", "Gestion des textes" and "Transfert par disquette" are
+// the teacher's: a wrong password says so and goes back to the menu, Escape
+// gives up silently, the password in small letters opens the item.
+TEST(Launcher, TheTeachersItemsAskForThePassword) {
+  struct Case {
+    const char* what;
+    int item;
+    std::string typed;  // after the item
+    bool key_after;     // the key that the check waits for after a whole password
+    Started started;
+    bool wrong_said;  // the script ends on the message
+  };
+  const Case cases[] = {
+      {"create, wrong", 3, "ABCDEF", false, {"menu"}, true},
+      {"texts, wrong", 4, "vordaX", false, {"menu"}, true},
+      {"transfer, wrong", 5, "VORDAM", false, {"menu"}, true},
+      {"transfer, wrong, then a key", 5, "VORDAM", true, {"menu"}, false},
+      {"texts, Escape", 4, "\x1b", false, {"menu"}, false},
+      {"texts, right in small letters", 4, "vordan", true, {"menu", "gestion"}, false},
+      {"transfer, right", 5, "VORDAN", true, {"menu", "copie_lv"}, false},
+  };
+  for (const Case& c : cases) {
+    Room room;
+    item(room.rig.sb, c.item);
+    room.rig.sb.type(c.typed);
+    if (c.key_after) room.rig.sb.key(' ');
+    const Started started = room.run();
+    EXPECT_EQ(started, c.started) << c.what;
+    if (c.wrong_said) {
+      EXPECT_NE(room.rig.row(23).find("Le mot de passe n'est pas correct."), std::string::npos)
+          << c.what << "\n"
+          << room.rig.screen();
+    } else if (started.size() == 1) {
+      EXPECT_NE(room.rig.row(9).find("Lecture : travail des"), std::string::npos)
+          << c.what << ": back at the menu\n"
+          << room.rig.screen();
+    }
+  }
+  // A refused "Créer une classe" creates nothing.
+  Room room;
+  item(room.rig.sb, 3);
+  room.rig.sb.key(kEscape);
+  room.rig.sb.type("cp").key(kEnter);
+  room.run();
+  EXPECT_FALSE(std::filesystem::exists(room.rig.dir.path / "classes/CP.TXT"));
+}
+
+TEST(Launcher, LeavingIsAskedFirst) {
+  for (const int first : {0, 6}) {  // Escape, then "Fin"
+    Room room;
+    if (first == 0) {
+      room.rig.sb.key(kEscape);
+    } else {
+      item(room.rig.sb, first);
+    }
+    room.rig.sb.key('n');
+    item(room.rig.sb, 1);
+    EXPECT_EQ(room.run(), (Started{"menu", "eleve_lv"})) << "no: still in the menu";
+  }
+  Room room;
+  room.rig.sb.key(kEscape);
+  room.run();
+  EXPECT_NE(room.rig.row(23).find("Quitter  [O]ui ou [N]on ?"), std::string::npos)
+      << room.rig.row(23);
 }
 
 }  // namespace

@@ -85,10 +85,12 @@ e2e_wait_screen "Lea MARTIN a fait 2 exercices de lecture."
 e2e_keys Enter
 e2e_wait_row 2 "CHOIX DU NOM"
 e2e_wait_row 6 "[  2] MARTIN Lea"
-# Escape to the launcher, and "Fin".
+# Escape to the launcher, and "Fin", which asks first.
 e2e_keys Escape
 e2e_wait_screen "Lecture : travail des élèves"
 e2e_move Up
 e2e_keys Enter
+e2e_wait_row 23 "Quitter  [O]ui ou [N]on ?"
+e2e_keys o
 e2e_wait_screen "EXIT=0"
 echo "ok"

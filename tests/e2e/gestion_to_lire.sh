@@ -20,6 +20,9 @@ e2e_wait_screen "Aucune classe : créez-en une"
 e2e_move Down
 e2e_move Down
 e2e_keys Enter
+# The teacher's items ask for the password: the bypass key opens them.
+e2e_wait_screen "Tapez le mot de passe"
+e2e_keys C-e
 e2e_wait_screen "Nom de la nouvelle classe"
 e2e_text "CE1"
 e2e_keys Enter
@@ -29,6 +32,8 @@ e2e_move Down
 e2e_move Down
 e2e_move Down
 e2e_keys Enter
+e2e_wait_screen "Tapez le mot de passe"
+e2e_keys C-e
 e2e_wait_row 2 "GESTION DES TEXTES - CLASSE CE1"
 e2e_wait_screen "Aucun texte : choisissez « Ajouter »."
 e2e_keys Enter
