@@ -250,12 +250,47 @@ TEST(Transfer, AClassWithoutItsTextFileIsNotCopied) {
   }
 }
 
-// A roster on the stick that is not one (cut short on the way, or any file
-// named so) would replace the class's pupils and marks: nothing is copied.
+// A previous-layout roster: 232-byte records, the count in record 40.
+std::string old_layout_roster(const std::vector<std::string>& surnames, int count) {
+  std::string out(std::size_t(232 * 40), ' ');
+  for (std::size_t i = 0; i < surnames.size(); ++i) {
+    out.replace(i * 232, surnames[i].size(), surnames[i]);
+    out.replace(i * 232 + 15, 3, "Eva");
+    out[i * 232 + 30] = 1;
+    out[i * 232 + 31] = 0;
+  }
+  out[39 * 232] = static_cast<char>(count);
+  out[39 * 232 + 1] = 0;
+  return out;
+}
+
+// The stick's rosters that are not sound: cut short on the way, empty (what an
+// interrupted copy leaves), all zero bytes, a count, a year record or a pupil
+// that no program wrote, in either layout.
+std::vector<std::pair<const char*, std::string>> damaged_rosters() {
+  const auto with = [](std::string bytes, std::size_t at, const std::string& part) {
+    return bytes.replace(at, part.size(), part);
+  };
+  return {
+      {"cut short", kNewRoster.substr(0, 433 * 20)},
+      {"not a roster", std::string(kRosterSize, 'x')},
+      {"empty", ""},
+      {"zero bytes", std::string(kRosterSize, '\0')},
+      {"zero bytes, old size", std::string(232 * 40, '\0')},
+      {"count past the pupils", with(kNewRoster, 39 * 433, "2")},
+      {"year record", with(kNewRoster, 40 * 433 + 5, "x")},
+      {"control byte in a name", with(kNewRoster, 16, "\x07")},
+      {"byte past 165 in a name", with(kNewRoster, 2, "\xf0")},
+      {"old layout, count past the pupils", old_layout_roster({"ANCIEN"}, 2)},
+      {"old layout, control byte", with(old_layout_roster({"ANCIEN"}, 1), 3, "\x01")},
+  };
+}
+
+// A roster on the stick that is not one would replace the class's pupils and
+// marks: nothing of the class is copied.
 TEST(Transfer, ADamagedRosterOnTheStickIsNotCopied) {
-  const std::string damaged[] = {kNewRoster.substr(0, 433 * 20), std::string(kRosterSize, 'x')};
   for (const int downs : {1, 2}) {  // "Transfert des élèves", "Transfert élèves et textes"
-    for (const std::string& bytes : damaged) {
+    for (const auto& [what, bytes] : damaged_rosters()) {
       Room room;
       const std::string old_roster = roster_of("ANCIEN");
       Room::put(room.classes / "CM1.LVE", old_roster);
@@ -265,15 +300,64 @@ TEST(Transfer, ADamagedRosterOnTheStickIsNotCopied) {
       room.direction(1).key(keys::kEnter);
       for (int i = 0; i < downs; ++i) room.sb.ext(keys::kDown);
       room.sb.key(keys::kEnter).key(keys::kEnter);
-      EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << downs << " " << bytes.size();
+      EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << downs << " " << what;
       EXPECT_TRUE(room.showed("Le fichier CM1.LVE de la disquette est abîmé : rien n'a été copié."))
-          << downs << " " << bytes.size() << "\n"
+          << downs << " " << what << "\n"
           << room.screen();
-      EXPECT_FALSE(room.showed("Transfert effectué.")) << downs << " " << bytes.size();
-      EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), old_roster) << downs << " " << bytes.size();
-      EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts") << downs << " " << bytes.size();
+      EXPECT_FALSE(room.showed("Transfert effectué.")) << downs << " " << what;
+      EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), old_roster) << downs << " " << what;
+      EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts") << downs << " " << what;
     }
   }
+}
+
+// The same for a class that this computer does not have yet.
+TEST(Transfer, ADamagedRosterOfANewClassIsNotCopied) {
+  for (const auto& [what, bytes] : damaged_rosters()) {
+    Room room;
+    Room::put(room.floppy / "CM1.LVE", bytes);
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    room.direction(1).key(keys::kEnter).key(keys::kEnter);
+    EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << what;
+    EXPECT_TRUE(room.showed("Le fichier CM1.LVE de la disquette est abîmé : rien n'a été copié."))
+        << what << "\n"
+        << room.screen();
+    EXPECT_TRUE(Room::names(room.classes).empty()) << what;
+  }
+}
+
+// Sound rosters of either layout go through, an empty class of the previous
+// layout included.
+TEST(Transfer, SoundRostersOfEitherLayoutAreCopied) {
+  const std::pair<const char*, std::string> sound[] = {
+      {"current", kNewRoster},
+      {"empty class", encode_roster(Roster{})},
+      {"old layout", old_layout_roster({"ANCIEN", "AUTRE"}, 2)},
+      {"old layout, empty class", old_layout_roster({}, 0)},
+  };
+  for (const auto& [what, bytes] : sound) {
+    Room room;
+    Room::put(room.floppy / "CM1.LVE", bytes);
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    room.direction(1).key(keys::kEnter).key(keys::kEnter);
+    room.run();
+    EXPECT_TRUE(room.showed("Transfert effectué.")) << what << "\n" << room.screen();
+    EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), bytes) << what;
+  }
+}
+
+// A class whose roster is still empty here (the launcher made it, no pupil was
+// ever added) goes to the stick as a roster of no pupils that the other
+// computer takes.
+TEST(Transfer, AnEmptyRosterGoesToTheStickInTheCurrentLayout) {
+  Room room;
+  Room::put(room.classes / "CM1.LVE", "");
+  Room::put(room.classes / "CM1.TXT", "texts");
+  room.direction(2).key(keys::kEnter).key(keys::kEnter);
+  room.run();
+  EXPECT_TRUE(room.showed("Transfert effectué.")) << room.screen();
+  EXPECT_EQ(Room::get(room.floppy / "CM1.LVE"), encode_roster(Roster{}));
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "");  // this computer's file stays as it is
 }
 
 // A drive that the system reports busy: "device unavailable".

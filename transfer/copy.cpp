@@ -67,7 +67,7 @@ std::string copy_from_drive(Platform& pf, const std::string& name, Copied what) 
     throw RunError(err::kFileNotFound, "no " + name + ".LVE on " + pf.drive_a.string());
   const std::string texts = what.texts ? d.read(*texts_on_drive, kFileLimit) : std::string();
   const std::string roster = what.pupils ? d.read(*roster_on_drive, kFileLimit) : std::string();
-  if (what.pupils && roster_state(roster) == RosterState::damaged)
+  if (what.pupils && !is_sound_roster(roster))
     return "Le fichier " + name + ".LVE de la disquette est abîmé"_cp;
 
   const fs::path dir = classes_dir(pf);
@@ -97,6 +97,10 @@ bool copy_to_drive(Platform& pf, const std::string& name) {
     roster = files::read_file(roster_path, kFileLimit);
     texts = files::read_file(texts_path, kFileLimit);
   }
+  // A class that has never had a pupil may still have an empty roster, which
+  // every program here reads as an empty class; another computer refuses an
+  // empty file from a stick, so it travels as a roster of no pupils.
+  if (roster.empty()) roster = encode_roster(Roster{});
   drive::Drive d(pf.drive_a);
   d.write_atomic(d.find(name + ".LVE").value_or(name + ".LVE"), roster);
   d.write_atomic(d.find(name + ".TXT").value_or(name + ".TXT"), texts);
