@@ -96,6 +96,15 @@ inline std::string check_export_file(std::string_view bytes) {
   if (f.state != ExportFile::State::valid) return {};
   const int k = static_cast<int>(f.pupils.size());
   if (k > kMaxPupils) return "export file: more than 39 pupils";
+  for (const PupilRecord& p : f.pupils) {
+    if (p.surname.empty()) return "export file: a blank surname";
+    if (p.counter < 0 || p.counter > 999) return "export file: counter out of range";
+    for (int t = 1; t <= kMarkBlocks; ++t)
+      for (int c = 1; c <= kScoredActivities; ++c) {
+        const auto mark = mark_value(mark_cell(p, t, c));
+        if (mark && (*mark < 0 || *mark > 10)) return "export file: a mark out of range";
+      }
+  }
   const ExportFile again = read_export_file(write_export_file(bytes, f.class_name, k, 0, f.pupils));
   if (again.state != ExportFile::State::valid || again.class_name != f.class_name ||
       again.pupils != f.pupils)
