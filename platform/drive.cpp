@@ -166,28 +166,45 @@ std::string Drive::read(std::string_view name, std::size_t limit) const {
 }
 
 void Drive::write_atomic(std::string_view name, std::string_view bytes) const {
+  write_atomic_together({{std::string(name), bytes}});
+}
+
+void Drive::write_atomic_together(const std::vector<NamedBytes>& files) const {
   const Calls& c = calls();
-  const std::string target(name);
-  const std::string where = (path_ / target).string();
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    tmp = "." + target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = c.openat(fd_, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", where);
-  }
-  // Any failure from here on removes the temporary file and keeps the old one.
-  auto abandon = [&](int e, const char* what) {
-    if (fd >= 0) c.close(fd);
-    c.unlinkat(fd_, tmp.c_str(), 0);
+  std::vector<std::string> temporaries;
+  // Any failure before the renames removes every temporary file and keeps the old files.
+  auto abandon = [&](int e, const char* what, const std::string& where) {
+    for (const std::string& tmp : temporaries) c.unlinkat(fd_, tmp.c_str(), 0);
     fail(e, what, where);
   };
-  if (!files::write_all(fd, bytes, calls().write)) abandon(errno, "cannot write");
-  if (c.fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
-  const int closing = fd;
-  fd = -1;
-  if (c.close(closing) != 0) abandon(errno, "cannot close");
-  if (c.renameat(fd_, tmp.c_str(), fd_, target.c_str()) != 0) abandon(errno, "cannot replace");
+  for (const NamedBytes& f : files) {
+    const std::string where = (path_ / f.name).string();
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+      tmp = "." + f.name + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      fd = c.openat(fd_, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0 && (errno != EEXIST || attempt >= 99)) abandon(errno, "cannot create", where);
+    }
+    temporaries.push_back(tmp);
+    if (!files::write_all(fd, f.bytes, c.write)) {
+      const int e = errno;
+      c.close(fd);
+      abandon(e, "cannot write", where);
+    }
+    if (c.fsync(fd) != 0) {  // never retried: the pages are clean
+      const int e = errno;
+      c.close(fd);
+      abandon(e, "cannot flush", where);
+    }
+    if (c.close(fd) != 0) abandon(errno, "cannot close", where);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (c.renameat(fd_, temporaries[i].c_str(), fd_, files[i].name.c_str()) == 0) continue;
+    const int e = errno;
+    temporaries.erase(temporaries.begin(), temporaries.begin() + std::ptrdiff_t(i));
+    abandon(e, "cannot replace", (path_ / files[i].name).string());
+  }
   if (c.fsync(fd_) != 0 && errno != EINVAL) fail(errno, "cannot flush directory", path_.string());
 }
 

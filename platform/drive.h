@@ -73,6 +73,14 @@ class Drive {
   // directory. On any failure the old file stays as it was and the temporary
   // file is removed; the failure is a RunError.
   void write_atomic(std::string_view name, std::string_view bytes) const;
+  // The same for several files: each written whole to its temporary file and
+  // flushed before any takes its name, then renamed in order. A failure before
+  // the first rename leaves every old file as it was.
+  struct NamedBytes {
+    std::string name;
+    std::string_view bytes;
+  };
+  void write_atomic_together(const std::vector<NamedBytes>& files) const;
 
   // An fcntl write lock on `name` + ".lck" in the drive's directory, opened
   // without following a link. Taken with retries until the deadline; failing

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/class_text.h"
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "common/text_library.h"
@@ -439,23 +440,115 @@ TEST(Transfer, ARealFullOrProtectedStickGetsNoHalfWrittenFile) {
   }
 }
 
-// The hard disk fills up during an import: the class in classes/ stays as it was.
-TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
-  for (const files::Op op : {files::Op::write, files::Op::rename}) {
-    Room room;
-    Room::put(room.classes / "CM1.LVE", "old roster");
-    Room::put(room.classes / "CM1.TXT", "old texts");
-    Room::put(room.floppy / "CM1.LVE", kNewRoster);
-    Room::put(room.floppy / "CM1.TXT", "new texts");
-    files::FaultPlan plan;
-    plan.fail(op, 2, ENOSPC);  // the roster's copy, after the text file's
-    room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
-    room.sb.key(keys::kEscape);
-    room.run();
-    EXPECT_TRUE(room.showed("Disque plein.")) << files::op_name(op) << "\n" << room.screen();
-    EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "old roster") << files::op_name(op);
-    EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+// The hard disk fills up or fails at any step of an import of both files:
+// once the next program has held the class's lock, the class is wholly old or
+// wholly new, with no journal and no temporary file left.
+TEST(Transfer, AFailedImportLeavesTheClassWhollyOldOrWhollyNew) {
+  const std::string old_roster = roster_of("ANCIEN");
+  for (const files::Op op : {files::Op::write, files::Op::fsync, files::Op::rename}) {
+    for (int nth = 1; nth <= 5; ++nth) {
+      const std::string what = std::string(files::op_name(op)) + " " + std::to_string(nth);
+      Room room;
+      Room::put(room.classes / "CM1.LVE", old_roster);
+      Room::put(room.classes / "CM1.TXT", "old texts");
+      Room::put(room.floppy / "CM1.LVE", kNewRoster);
+      Room::put(room.floppy / "CM1.TXT", "new texts");
+      {
+        files::FaultPlan plan;
+        plan.fail(op, nth, op == files::Op::fsync ? EIO : ENOSPC);
+        room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+        room.sb.key(keys::kEscape);
+        room.run();
+      }
+      finish_text_move(room.desk.pf, "CM1");  // the next holder of the lock
+      const std::pair<std::string, std::string> now{Room::get(room.classes / "CM1.LVE"),
+                                                    Room::get(room.classes / "CM1.TXT")};
+      EXPECT_TRUE(now == std::make_pair(old_roster, std::string("old texts")) ||
+                  now == std::make_pair(kNewRoster, std::string("new texts")))
+          << what << ": " << now.second << "\n"
+          << room.screen();
+      EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}))
+          << what;
+    }
   }
+}
+
+// The disk fills before the roster is replaced: the class stays as it was and
+// the teacher reads why.
+TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
+  Room room;
+  Room::put(room.classes / "CM1.LVE", "old roster");
+  Room::put(room.classes / "CM1.TXT", "old texts");
+  Room::put(room.floppy / "CM1.LVE", kNewRoster);
+  Room::put(room.floppy / "CM1.TXT", "new texts");
+  files::FaultPlan plan;
+  plan.fail(files::Op::write, 2, ENOSPC);  // the roster's copy, after the journal's
+  room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+  room.sb.key(keys::kEscape);
+  room.run();
+  EXPECT_TRUE(room.showed("Disque plein.")) << room.screen();
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "old roster");
+  EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts");
+  EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+}
+
+// A roster whose marks lie on texts that the text file beside it does not have
+// (a copy cut short, on this system or by the DOS programs): the teacher is
+// asked before the pair goes in.
+TEST(Transfer, AMixedPairOnTheStickAsksBeforeGoingOn) {
+  Roster mixed;
+  mixed.count = 1;
+  mixed.records[0].surname = "MARTIN";
+  mixed.records[0].first_name = "Paul";
+  set_mark(mixed.records[0], 3, 2, 7);  // text 3, of a file of two texts
+  const std::string two_texts =
+      format_class_texts({{"Un", {"Le chat dort . "}}, {"Deux", {"Le chien court . "}}});
+  for (const char answer : {'N', 'O'}) {
+    Room room;
+    Room::put(room.classes / "CM1.LVE", roster_of("ANCIEN"));
+    Room::put(room.classes / "CM1.TXT", "old texts");
+    Room::put(room.floppy / "CM1.LVE", encode_roster(mixed));
+    Room::put(room.floppy / "CM1.TXT", two_texts);
+    room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+    room.sb.key(static_cast<uint16_t>(answer)).key(keys::kEnter);
+    room.run();
+    EXPECT_TRUE(room.showed("Des notes portent sur des textes absents. Continuer [O]ui ou [N]on ?"))
+        << answer << "\n"
+        << room.screen();
+    EXPECT_EQ(room.showed("Transfert effectué."), answer == 'O') << answer;
+    EXPECT_EQ(room.showed("Transfert annulé"), answer == 'N') << answer;
+    EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), answer == 'O' ? two_texts : "old texts")
+        << answer;
+  }
+  // Marks within the texts: no question.
+  Roster matching = mixed;
+  matching.records[0].marks = std::string(400, ' ');
+  set_mark(matching.records[0], 2, 2, 7);
+  Room room;
+  Room::put(room.floppy / "CM1.LVE", encode_roster(matching));
+  Room::put(room.floppy / "CM1.TXT", two_texts);
+  room.direction(1).key(keys::kEnter).key(keys::kEnter);
+  room.run();
+  EXPECT_FALSE(room.showed("Des notes portent")) << room.screen();
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), encode_roster(matching));
+}
+
+// The stick fills up after the roster's copy is written: neither file of the
+// class on the stick has changed.
+TEST(Transfer, TheStickGetsBothFilesOrNeither) {
+  Room room;
+  room.mounted.reset();
+  drive::ScopedCalls seam(test::full_drive_calls(std::size_t(kRosterSize) + 2));
+  Room::put(room.classes / "CM1.LVE", kNewRoster);
+  Room::put(room.classes / "CM1.TXT", "new texts");
+  Room::put(room.floppy / "CM1.LVE", roster_of("ANCIEN"));
+  Room::put(room.floppy / "CM1.TXT", "old texts");
+  room.direction(2).key(keys::kEnter).key(keys::kEscape);
+  room.run();
+  EXPECT_TRUE(room.showed("Disque plein.")) << room.screen();
+  EXPECT_EQ(Room::get(room.floppy / "CM1.LVE"), roster_of("ANCIEN"));
+  EXPECT_EQ(Room::get(room.floppy / "CM1.TXT"), "old texts");
+  EXPECT_EQ(Room::names(room.floppy), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
 }
 
 // The correction prompt runs the failing step again: the stick put back, the
