@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -208,11 +209,64 @@ void Drive::write_atomic_together(const std::vector<NamedBytes>& files) const {
   if (c.fsync(fd_) != 0 && errno != EINVAL) fail(errno, "cannot flush directory", path_.string());
 }
 
-Drive::Lock::Lock(const Drive& d, std::string_view name, double timeout_s) {
-  const std::string lock_name = std::string(name) + ".lck";
-  const std::string where = (d.path_ / lock_name).string();
-  fd_ = calls().openat(d.fd_, lock_name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+namespace {
+
+// Where the stick locks live: the user's runtime directory, or failing that a
+// directory of this user's own in /tmp. Made 0700 when missing; refused unless
+// it is a directory of this user that nobody else may write to, since a lock
+// file planted by another account would let it hold every stick.
+fs::path lock_directory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const fs::path dir = runtime != nullptr && runtime[0] == '/'
+                           ? fs::path(runtime) / "livralo"
+                           : fs::path("/tmp") / ("livralo-" + std::to_string(::geteuid()));
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    fail(errno, "cannot create the lock directory", dir.string());
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0) fail(errno, "cannot look at", dir.string());
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+    throw RunError(err::kPathAccess, "not a private lock directory: " + dir.string());
+  return dir;
+}
+
+// A temporary file of write_atomic: "." + a roster, text or export file name
+// + ".new-" + pid + "-" + attempt.
+bool is_suite_temporary(std::string_view name) {
+  const std::size_t at = name.rfind(".new-");
+  if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos) return false;
+  const std::string_view target = name.substr(1, at - 1);
+  const std::string_view tail = name.substr(at + 5);
+  const std::size_t dash = tail.find('-');
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (dash == std::string_view::npos || !digits(tail.substr(0, dash)) ||
+      !digits(tail.substr(dash + 1)))
+    return false;
+  if (!files::is_dos_name(target) || target.size() < 4) return false;
+  const std::string ext = files::ascii_upper(target.substr(target.size() - 4));
+  return ext == ".LVE" || ext == ".TXT" || ext == ".EXP";
+}
+
+}  // namespace
+
+fs::path Drive::Lock::file_for(const Drive& d) {
+  struct stat st {};
+  if (::fstat(d.fd_, &st) != 0) fail(errno, "cannot look at", d.path_.string());
+  return lock_directory() /
+         ("drive-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".lck");
+}
+
+Drive::Lock::Lock(const Drive& d, double timeout_s) {
+  const fs::path lock_path = file_for(d);
+  const std::string where = lock_path.string();
+  fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd_ < 0) fail(errno, "cannot open lock", where);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    throw RunError(err::kPathAccess, "not a plain lock file: " + where);
+  }
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(timeout_s));
@@ -222,21 +276,31 @@ Drive::Lock::Lock(const Drive& d, std::string_view name, double timeout_s) {
   fl.l_start = 0;
   fl.l_len = 1;
   for (;;) {
-    if (::fcntl(fd_, F_SETLK, &fl) == 0) return;
+    if (::fcntl(fd_, F_SETLK, &fl) == 0) break;
     const int e = errno;
     if (e != EINTR && e != EACCES && e != EAGAIN) {
-      close_fd(fd_);
+      ::close(fd_);
       fail(e, "cannot lock", where);
     }
-    if (Clock::now() >= deadline) break;
+    if (Clock::now() >= deadline) {
+      ::close(fd_);
+      throw RunError(err::kPermissionDenied, "the drive is in use: " + where);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  close_fd(fd_);
-  throw RunError(err::kPermissionDenied, "locked by another computer: " + where);
+  // Nobody else of the suite writes to the drive now: what an interrupted
+  // write left is no one's. A stick that cannot be written keeps them.
+  try {
+    for (const std::string& name : d.file_names())
+      if (is_suite_temporary(name)) calls().unlinkat(d.fd_, name.c_str(), 0);
+  } catch (const RunError&) {
+    ::close(fd_);
+    throw;
+  }
 }
 
 Drive::Lock::~Lock() {
-  if (fd_ >= 0) close_fd(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace lv::drive

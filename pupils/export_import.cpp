@@ -332,8 +332,8 @@ void write_selection(ExportRun& x) {
   pause_for(ui, 1.0);
   {
     const drive::Drive d(ui.pf.drive_a);
+    const drive::Drive::Lock lock(d);
     const std::string name = d.find(kExportFileName).value_or(kExportFileName);
-    const drive::Drive::Lock lock(d, name);
     std::string base;
     if (d.find(name)) {
       std::string old = export_bytes(d, name).value_or(std::string());

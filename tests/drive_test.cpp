@@ -119,26 +119,66 @@ TEST(Drive, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   }
 }
 
-TEST(Drive, ALockIsHeldUntilItGoesAndIsNeverALink) {
+// The stick's lock lives in the runtime directory, named after the stick's
+// directory: held until it goes, the same under another path, never a link,
+// and nothing of it on the stick.
+TEST(Drive, TheStickLockIsHeldUntilItGoesAndLivesOffTheStick) {
   test::TempDir dir;
+  test::TempDir runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  fs::create_directories(dir.path / "stick");
+  fs::create_directory_symlink(dir.path / "stick", dir.path / "alias");
   test::MountedDrive mounted;
-  drive::Drive d(dir.path);
+  drive::Drive d(dir.path / "stick");
+  const drive::Drive alias(dir.path / "alias");
+  const fs::path lock_file = drive::Drive::Lock::file_for(d);
+  EXPECT_EQ(lock_file.parent_path(), runtime.path / "livralo");
+  EXPECT_EQ(drive::Drive::Lock::file_for(alias), lock_file);
   {
-    drive::Drive::Lock held(d, "LIVRALO.EXP");
-    // Another process cannot take it meanwhile.
+    drive::Drive::Lock held(d);
+    // Another process cannot take it meanwhile, by either path.
     const pid_t pid = ::fork();
     if (pid == 0) {
-      const int code = run_error_code([&] { drive::Drive::Lock other(d, "LIVRALO.EXP", 0.05); });
+      const int code = run_error_code([&] { drive::Drive::Lock other(alias, 0.05); });
       ::_exit(code == err::kPermissionDenied ? 0 : 1);
     }
     int status = -1;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock again(d, "LIVRALO.EXP", 0.05); }), 0);
-  fs::create_symlink(dir.path / "elsewhere", dir.path / "CM1.LVE.lck");
-  EXPECT_NE(run_error_code([&] { drive::Drive::Lock linked(d, "CM1.LVE", 0.05); }), 0);
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock again(d, 0.05); }), 0);
+  EXPECT_TRUE(fs::exists(lock_file));  // kept: another may be waiting on it
+  EXPECT_TRUE(sorted_names(dir.path / "stick").empty());
+  fs::remove(lock_file);
+  fs::create_symlink(dir.path / "elsewhere", lock_file);
+  EXPECT_NE(run_error_code([&] { drive::Drive::Lock linked(d, 0.05); }), 0);
   EXPECT_FALSE(fs::exists(dir.path / "elsewhere"));
+  // A lock directory that others may write to is refused.
+  fs::remove(lock_file);
+  fs::permissions(runtime.path / "livralo", fs::perms::others_write, fs::perm_options::add);
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock open_to_all(d, 0.05); }), err::kPathAccess);
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Under the lock, the temporaries that killed writes of the suite left on the
+// stick go; anything else stays.
+TEST(Drive, TheStickLockSweepsTheSuitesLeftovers) {
+  test::TempDir dir;
+  test::TempDir runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  test::MountedDrive mounted;
+  const std::vector<std::string> kept = {".notes.new-1-2",  ".CM1.TXT.new-x-1", ".CM1.TXT.new-12",
+                                         "CM1.TXT.new-1-1", ".CM1.DOC.new-1-1", "CM1.LVE",
+                                         "livralo.exp"};
+  for (const std::string& name : kept) put(dir.path / name, "x");
+  for (const char* name : {".CM1.TXT.new-4242-0", ".cm1.lve.new-17-99", ".livralo.exp.new-9-0"})
+    put(dir.path / name, "left by a killed write");
+  drive::Drive d(dir.path);
+  { drive::Drive::Lock held(d); }
+  std::vector<std::string> want = kept;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(sorted_names(dir.path), want);
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // The same on a real small file system, where the machine allows mounts.

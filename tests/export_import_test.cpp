@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +49,8 @@ struct Room {
   fs::path exp = floppy / kExportFileName;
 
   explicit Room(const std::vector<PupilRecord>& pupils) {
+    // The stick's lock files go with the test's directory.
+    ::setenv("XDG_RUNTIME_DIR", desk.pf.data_dir.c_str(), 1);
     fs::create_directories(desk.pf.data_dir / "classes");
     fs::create_directories(floppy);
     set_class(pupils);
@@ -182,6 +185,21 @@ TEST(Export, WritesTheFileThenRemovesThePupilsChosenForRemoval) {
   EXPECT_EQ(surnames(room.roster()), (std::vector<std::string>{"DURAND", "MARTIN"}));
 }
 
+// The stick holds the export file and nothing else of the suite's: no lock
+// file, and no leftover of an export that was killed.
+TEST(Export, TheStickHoldsOnlyTheExportFile) {
+  Room room({pupil("MARTIN", "Léa"_cp, 5)});
+  std::ofstream(room.floppy / ".livralo.exp.new-4242-0") << "left by a killed export";
+  room.open(1).key(keys::kEnter).key('N').key('N').key(keys::kEnter);
+  room.run();
+  EXPECT_TRUE(room.showed("Exportation terminée.")) << room.screen();
+  std::vector<std::string> on_stick;
+  for (const auto& e : fs::directory_iterator(room.floppy))
+    on_stick.push_back(e.path().filename().string());
+  std::sort(on_stick.begin(), on_stick.end());
+  EXPECT_EQ(on_stick, (std::vector<std::string>{kExportFileName}));
+}
+
 TEST(Export, APupilWaitingForRemovalIsNoLongerOffered) {
   Room room({pupil("DURAND", "Paul", 3), pupil("BERNARD", "Ana", 2)});
   // BERNARD with removal, then the list again: DURAND alone.
@@ -286,7 +304,7 @@ TEST(Export, AFailedWritingLosesNobody) {
     EXPECT_EQ(room.roster().count, 2) << c.what;
     std::vector<std::string> on_stick;
     for (const auto& e : fs::directory_iterator(room.floppy))
-      if (e.path().extension() != ".lck") on_stick.push_back(e.path().filename().string());
+      on_stick.push_back(e.path().filename().string());
     EXPECT_EQ(on_stick, (std::vector<std::string>{kExportFileName})) << c.what;
   }
 }

@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -43,6 +44,8 @@ struct Room {
   fs::path floppy = desk.pf.drive_a;
 
   explicit Room(int colour_flag = 1) {
+    // The stick's lock files go with the test's directory.
+    ::setenv("XDG_RUNTIME_DIR", desk.pf.data_dir.c_str(), 1);
     fs::create_directories(classes);
     fs::create_directories(floppy);
     HandOff h;
@@ -215,6 +218,40 @@ TEST(Transfer, ExportsBothFilesOverWhatTheStickHolds) {
   EXPECT_EQ(Room::get(room.floppy / "cm1.lve"), "cm1 roster");
   EXPECT_EQ(Room::get(room.floppy / "CM1.TXT"), "cm1 texts");
   EXPECT_TRUE(room.showed("Transfert effectué."));
+}
+
+// Every file of a directory, lock files and hidden ones included.
+std::vector<std::string> every_file(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The stick holds only the class's files once a copy is done: the lock lives
+// off the stick, and what killed copies left there is swept; a file of the
+// teacher's that only looks like a leftover stays.
+TEST(Transfer, TheStickKeepsNothingButTheClassAndTheTeachersFiles) {
+  for (const int direction : {1, 2}) {
+    Room room;
+    Room::put(room.classes / "CM1.LVE", roster_of("ANCIEN"));
+    Room::put(room.classes / "CM1.TXT", "texts");
+    Room::put(room.floppy / "CM1.LVE", kNewRoster);
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    Room::put(room.floppy / ".CM1.TXT.new-4242-0", "left by a killed copy");
+    Room::put(room.floppy / ".cm2.lve.new-17-3", "left by a killed copy");
+    Room::put(room.floppy / ".livralo.exp.new-9-0", "left by a killed export");
+    Room::put(room.floppy / ".notes.new-1-1", "the teacher's");
+    Room::put(room.floppy / "CM1.TXT.new-1-1", "the teacher's");
+    room.direction(direction).key(keys::kEnter);
+    if (direction == 1) room.sb.ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+    room.sb.key(keys::kEnter);
+    room.run();
+    EXPECT_TRUE(room.showed("Transfert effectué.")) << direction << "\n" << room.screen();
+    EXPECT_EQ(every_file(room.floppy),
+              (std::vector<std::string>{".notes.new-1-1", "CM1.LVE", "CM1.TXT", "CM1.TXT.new-1-1"}))
+        << direction;
+  }
 }
 
 // A text deletion cut short by a crash is completed before the class is read:

@@ -67,6 +67,7 @@ struct Incoming {
 // empty otherwise.
 std::string read_from_drive(Platform& pf, const std::string& name, Copied what, Incoming& in) {
   drive::Drive d(pf.drive_a);
+  const drive::Drive::Lock lock(d);  // the pair as one writer left it
   const std::optional<std::string> roster_on_drive = d.find(name + ".LVE");
   const std::optional<std::string> texts_on_drive = d.find(name + ".TXT");
   if (what.texts && !texts_on_drive) return missing_file(name);
@@ -182,6 +183,7 @@ bool copy_to_drive(Platform& pf, const std::string& name) {
   // empty file from a stick, so it travels as a roster of no pupils.
   if (roster.empty()) roster = encode_roster(Roster{});
   drive::Drive d(pf.drive_a);
+  const drive::Drive::Lock lock(d);
   // Both files whole on the stick before either takes its name.
   d.write_atomic_together({{d.find(name + ".LVE").value_or(name + ".LVE"), roster},
                            {d.find(name + ".TXT").value_or(name + ".TXT"), texts}});
