@@ -447,7 +447,7 @@ TEST(Transfer, DriveFaultsDuringACopy) {
 }
 
 // The same on a real small stick, full or write-protected, where the machine
-// allows mounts.
+// allows mounts; and a real stick holding a class that must not go in whole.
 TEST(Transfer, ARealFullOrProtectedStickGetsNoHalfWrittenFile) {
   const struct {
     const char* what;
@@ -474,6 +474,43 @@ TEST(Transfer, ARealFullOrProtectedStickGetsNoHalfWrittenFile) {
     if (status == test::kNoMounts) GTEST_SKIP() << "no mounts allowed here";
     EXPECT_EQ(status, 0) << c.what;
     EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "texts") << c.what;
+  }
+  // From a real stick: the empty roster that an interrupted copy onto it
+  // leaves is refused, and a mixed pair asks first (here answered no).
+  Roster mixed;
+  mixed.count = 1;
+  mixed.records[0].surname = "MARTIN";
+  mixed.records[0].first_name = "Paul";
+  set_mark(mixed.records[0], 2, 1, 8);
+  const struct {
+    const char* what;
+    std::string roster;
+    const char* message;
+  } imports[] = {
+      {"empty roster", "", "Le fichier CM1.LVE de la disquette est abîmé : rien n'a été copié."},
+      {"mixed pair", encode_roster(mixed), "Des notes portent sur des textes absents."},
+  };
+  for (const auto& c : imports) {
+    Room room;
+    room.mounted.reset();
+    const std::string old_roster = roster_of("ANCIEN");
+    Room::put(room.classes / "CM1.LVE", old_roster);
+    Room::put(room.classes / "CM1.TXT", "old texts");
+    const int status = test::in_own_mount_namespace([&] {
+      if (::mount("tmpfs", room.floppy.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return test::kNoMounts;
+      Room::put(room.floppy / "CM1.LVE", c.roster);
+      Room::put(room.floppy / "CM1.TXT", format_class_texts({{"Un", {"Le chat dort . "}}}));
+      room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+      room.sb.key('N').key(keys::kEnter);
+      room.run();
+      if (!room.showed(c.message)) std::fprintf(stderr, "%s\n", room.screen().c_str());
+      return room.showed(c.message) && !room.showed("Transfert effectué.") ? 0 : 1;
+    });
+    if (status == test::kNoMounts) GTEST_SKIP() << "no mounts allowed here";
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), old_roster) << c.what;
+    EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts") << c.what;
   }
 }
 
