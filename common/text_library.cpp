@@ -212,7 +212,7 @@ void finish_text_move_locked(const fs::path& roster) {
 void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
                                std::string_view new_roster, std::string_view new_texts) {
   const fs::path journal = journal_of(roster);
-  for (const fs::path& p : {roster, texts, journal}) files::sweep_temporaries(p);
+  sweep_class_temporaries_locked(roster, texts);
   TextMove pair;
   pair.has_roster = true;  // a missing file is replaced too: its "before" is empty
   pair.old_roster = read_if_present(roster).value_or("");
@@ -232,6 +232,10 @@ void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
   files::replace_file(texts, pair.new_texts);
   files::sync_directory(roster.parent_path());
   remove_journal(journal);
+}
+
+void sweep_class_temporaries_locked(const fs::path& roster, const fs::path& texts) {
+  for (const fs::path& p : {roster, texts, journal_of(roster)}) files::sweep_temporaries(p);
 }
 
 std::string encode_text_move(const TextMove& m) {

@@ -69,6 +69,11 @@ void replace_class_pair_locked(const std::filesystem::path& roster,
                                const std::filesystem::path& texts, std::string_view new_roster,
                                std::string_view new_texts);
 
+// Removes what interrupted writes of the class's roster, text file and
+// journal left in classes/, for a caller holding the class's lock.
+void sweep_class_temporaries_locked(const std::filesystem::path& roster,
+                                    const std::filesystem::path& texts);
+
 // The journal of one deletion: both files before and after it.
 struct TextMove {
   int deleted = 0;

@@ -18,6 +18,12 @@ namespace lv::drive {
 namespace {
 
 const Calls kSystemCalls = system_calls();
+
+// The note of a write of several files, between its last flush and its last
+// rename (see write_atomic_together).
+constexpr const char* kPendingNote = ".livralo.pending";
+constexpr std::string_view kPendingTag = "LIVRALO-PENDING";
+constexpr std::string_view kPendingEnd = "END";
 const Calls* g_calls = &kSystemCalls;
 
 [[noreturn]] void fail(int errnum, const std::string& what, const std::string& where) {
@@ -200,13 +206,34 @@ void Drive::write_atomic_together(const std::vector<NamedBytes>& files) const {
     }
     if (c.close(fd) != 0) abandon(errno, "cannot close", where);
   }
+  // Several files: a note naming the finished temporaries, flushed before any
+  // rename, lets the next holder of the stick's lock finish the renames when
+  // this program is killed between them.
+  const bool noted = files.size() > 1;
+  if (noted) {
+    std::string note = std::string(kPendingTag) + "\n";
+    for (const std::string& tmp : temporaries) note += tmp + "\n";
+    note += std::string(kPendingEnd) + "\n";
+    const int fd =
+        c.openat(fd_, kPendingNote, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) abandon(errno, "cannot create", (path_ / kPendingNote).string());
+    temporaries.push_back(kPendingNote);  // removed with them on a failure from here
+    const bool written = files::write_all(fd, note, c.write) && c.fsync(fd) == 0;
+    const int e = errno;
+    if (c.close(fd) != 0 || !written) abandon(written ? errno : e, "cannot write", path_.string());
+    if (c.fsync(fd_) != 0 && errno != EINVAL)
+      abandon(errno, "cannot flush directory", path_.string());
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (c.renameat(fd_, temporaries[i].c_str(), fd_, files[i].name.c_str()) == 0) continue;
     const int e = errno;
-    temporaries.erase(temporaries.begin(), temporaries.begin() + std::ptrdiff_t(i));
-    abandon(e, "cannot replace", (path_ / files[i].name).string());
+    // Before the first rename nothing has changed: everything goes. After it,
+    // the note and the temporaries left stay for the next holder of the lock.
+    if (i == 0) abandon(e, "cannot replace", (path_ / files[i].name).string());
+    fail(e, "cannot replace", (path_ / files[i].name).string());
   }
   if (c.fsync(fd_) != 0 && errno != EINVAL) fail(errno, "cannot flush directory", path_.string());
+  if (noted) c.unlinkat(fd_, kPendingNote, 0);
 }
 
 namespace {
@@ -246,6 +273,47 @@ bool is_suite_temporary(std::string_view name) {
   if (!files::is_dos_name(target) || target.size() < 4) return false;
   const std::string ext = files::ascii_upper(target.substr(target.size() - 4));
   return ext == ".LVE" || ext == ".TXT" || ext == ".EXP";
+}
+
+// The temporaries that a complete note names. Each is whole: the note is
+// written only once they are flushed.
+std::vector<std::string> noted_temporaries(std::string_view note) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < note.size();) {
+    const std::size_t nl = note.find('\n', at);
+    if (nl == std::string_view::npos) return {};  // cut short: nothing is renamed
+    lines.emplace_back(note.substr(at, nl - at));
+    at = nl + 1;
+  }
+  if (lines.size() < 2 || lines.front() != kPendingTag || lines.back() != kPendingEnd) return {};
+  std::vector<std::string> out;
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+    if (is_suite_temporary(lines[i])) out.push_back(lines[i]);
+  return out;
+}
+
+// Renames the temporaries that a write of several files, killed between its
+// renames, left behind its note; then the note goes. On a stick that cannot be
+// written they all stay as they are.
+void finish_pending_renames(int dir_fd) {
+  const Calls& c = calls();
+  const int fd = c.openat(dir_fd, kPendingNote, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  std::string note;
+  std::array<char, 4096> buf{};
+  for (;;) {
+    const ssize_t n = c.read(fd, buf.data(), buf.size());
+    if (n <= 0 || note.size() > 65536) break;
+    note.append(buf.data(), std::size_t(n));
+  }
+  c.close(fd);
+  bool renamed = false;
+  for (const std::string& tmp : noted_temporaries(note)) {
+    const std::string target = tmp.substr(1, tmp.rfind(".new-") - 1);
+    if (c.renameat(dir_fd, tmp.c_str(), dir_fd, target.c_str()) == 0) renamed = true;
+  }
+  if (renamed) c.fsync(dir_fd);
+  c.unlinkat(dir_fd, kPendingNote, 0);
 }
 
 }  // namespace
@@ -291,6 +359,7 @@ Drive::Lock::Lock(const Drive& d, double timeout_s) {
   // Nobody else of the suite writes to the drive now: what an interrupted
   // write left is no one's. A stick that cannot be written keeps them.
   try {
+    finish_pending_renames(d.fd_);
     for (const std::string& name : d.file_names())
       if (is_suite_temporary(name)) calls().unlinkat(d.fd_, name.c_str(), 0);
   } catch (const RunError&) {

@@ -75,7 +75,10 @@ class Drive {
   void write_atomic(std::string_view name, std::string_view bytes) const;
   // The same for several files: each written whole to its temporary file and
   // flushed before any takes its name, then renamed in order. A failure before
-  // the first rename leaves every old file as it was.
+  // the first rename leaves every old file as it was. Between the flushes and
+  // the last rename a hidden note (".livralo.pending") names the temporaries,
+  // so that when the program is killed between two renames the next holder of
+  // the stick's lock finishes them.
   struct NamedBytes {
     std::string name;
     std::string_view bytes;
@@ -88,7 +91,8 @@ class Drive {
   // drive directory's device and inode, so that nothing of it is on the stick
   // and the same stick under another path shares it. The lock file is never
   // removed: another program may be waiting on it. Taken with retries until the
-  // deadline; failing that, RunError 70. Once it is held, the temporary files
+  // deadline; failing that, RunError 70. Once it is held, the renames that a
+  // write of several files left undone are finished, and the temporary files
   // that interrupted writes of the suite left on the drive (".NAME.new-PID-N"
   // of a roster, a text file or the export file) are removed.
   class Lock {

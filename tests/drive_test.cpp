@@ -181,6 +181,61 @@ TEST(Drive, TheStickLockSweepsTheSuitesLeftovers) {
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+// Several files written together: none replaced when one cannot be written;
+// cut short between the renames, the next holder of the stick's lock finishes
+// them from the note left.
+TEST(Drive, FilesWrittenTogetherChangeTogether) {
+  test::TempDir dir;
+  test::TempDir runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  put(dir.path / "CM1.LVE", "old roster");
+  put(dir.path / "CM1.TXT", "old texts");
+  {
+    drive::ScopedCalls seam(test::full_drive_calls(12));
+    drive::Drive d(dir.path);
+    EXPECT_EQ(run_error_code([&] {
+                d.write_atomic_together({{"CM1.LVE", "new roster"}, {"CM1.TXT", "new texts"}});
+              }),
+              err::kDiskFull);
+    EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+    EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "old roster");
+  }
+  drive::Calls calls = test::mounted_calls();
+  int renames = 0;
+  const auto real = calls.renameat;
+  calls.renameat = [&](int from_dir, const char* from, int to_dir, const char* to) {
+    if (++renames == 2) {  // as if killed between the two renames
+      errno = EIO;
+      return -1;
+    }
+    return real(from_dir, from, to_dir, to);
+  };
+  {
+    drive::ScopedCalls seam(calls);
+    drive::Drive d(dir.path);
+    EXPECT_EQ(run_error_code([&] {
+                d.write_atomic_together({{"CM1.LVE", "new roster"}, {"CM1.TXT", "new texts"}});
+              }),
+              err::kDeviceIo);
+    EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "new roster");
+    EXPECT_EQ(files::read_file(dir.path / "CM1.TXT"), "old texts");
+    drive::Drive::Lock next(d);
+  }
+  EXPECT_EQ(files::read_file(dir.path / "CM1.TXT"), "new texts");
+  EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+  // A note cut short renames nothing: its temporaries are swept as any others.
+  put(dir.path / ".CM1.TXT.new-7-0", "whole, but not noted as such");
+  put(dir.path / ".livralo.pending", "LIVRALO-PENDING\n.CM1.TXT.new-7-0\n");
+  {
+    test::MountedDrive mounted;
+    drive::Drive d(dir.path);
+    drive::Drive::Lock next(d);
+  }
+  EXPECT_EQ(files::read_file(dir.path / "CM1.TXT"), "new texts");
+  EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 // The same on a real small file system, where the machine allows mounts.
 TEST(Drive, ARealFullStickKeepsTheOldFile) {
   test::TempDir dir;

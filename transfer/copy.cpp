@@ -154,13 +154,13 @@ void store_in_classes(Platform& pf, const std::string& name, Copied what, const 
   const fs::path texts_path = files::find_dos(dir, name + ".TXT");
   files::Lock lock(roster_path);
   finish_text_move_locked(roster_path);  // a deletion or a copy cut short comes first
+  sweep_class_temporaries_locked(roster_path, texts_path);
   if (what.texts && what.pupils) {
     replace_class_pair_locked(roster_path, texts_path, in.roster, in.texts);
     return;
   }
-  const fs::path& path = what.texts ? texts_path : roster_path;
-  files::sweep_temporaries(path);
-  files::write_file_atomic(path, what.texts ? in.texts : in.roster);
+  files::write_file_atomic(what.texts ? texts_path : roster_path,
+                           what.texts ? in.texts : in.roster);
 }
 
 // classes/ to drive A:. False, with nothing copied, when the class has no text file.
