@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ pkg-config libncurses-dev libsodium-dev)
 if [ "${1:-build}" = test ]; then
-  need+=(libgtest-dev libbenchmark-dev libvterm-dev tmux clang libclang-rt-14-dev)
+  need+=(libgtest-dev libbenchmark-dev libvterm-dev tmux clang libclang-rt-14-dev strace)
 fi
 
 missing=()
