@@ -116,8 +116,11 @@ struct Case {
   // An empty string when the sides are as they may be after a kill, once the
   // next program has held the locks; otherwise what is wrong.
   std::function<std::string(const Sides&)> after_kill;
-  // The same once the copy has run again to its end (empty: not run again).
-  std::function<std::string(const Sides&)> after_rerun;
+  // The same for a copy run to its end.
+  std::function<std::string(const Sides&)> done;
+  // Whether the copy runs again after a kill (the transfer program's copies
+  // can; the pupil program's would move other pupils).
+  bool rerun = true;
 };
 
 // --- Running a scenario ---
@@ -369,8 +372,7 @@ std::string join(const std::optional<std::vector<std::string>>& names) {
 std::vector<Case> pupil_cases() {
   using Names = std::vector<std::string>;
   return {
-      {"export-pupils",
-       50,
+      {"export-pupils", 50,
        [](const Sides& s) {
          write_handoff_file(s);
          put(s.classes / "CM1.LVE",
@@ -392,9 +394,12 @@ std::vector<Case> pupil_cases() {
          if (file_ok && class_ok && none_lost) return {};
          return "export file: " + join(file_pupils) + "; class: " + join(class_pupils);
        },
-       {}},
-      {"import-pupil",
-       15,
+       [](const Sides& s) -> std::string {
+         if (exported(s) == Names{"ABEL", "BRUN"} && in_class(s) == Names{"CLEMENT"}) return {};
+         return "export file: " + join(exported(s)) + "; class: " + join(in_class(s));
+       },
+       false},
+      {"import-pupil", 15,
        [](const Sides& s) {
          write_handoff_file(s);
          put(s.classes / "CM1.LVE", roster_of({pupil("ABEL", 4, 7), pupil("BRUN", 1, 2)}));
@@ -409,7 +414,11 @@ std::vector<Case> pupil_cases() {
            return {};
          return "class: " + join(class_pupils);
        },
-       {}},
+       [](const Sides& s) -> std::string {
+         if (in_class(s) == Names{"ABEL", "BRUN", "NOUVEAU"}) return {};
+         return "class: " + join(in_class(s));
+       },
+       false},
   };
 }
 
@@ -428,8 +437,11 @@ int kill_loops(const std::vector<Case>& cases, bool pupils) {
       s.clear();
       c.set_up(s);
       const Timing timing = time_whole_run(s, c.scenario);
-      if (timing.fsync_at.empty()) {
-        std::fprintf(stderr, "%s: the copy made no fsync\n", c.scenario);
+      // The copy runs as planned, or the kills would prove nothing.
+      const std::string whole = c.done(s);
+      if (timing.fsync_at.empty() || !whole.empty()) {
+        std::fprintf(stderr, "%s, not killed: %zu fsyncs; %s\n", c.scenario, timing.fsync_at.size(),
+                     whole.c_str());
         ++failed;
         continue;
       }
@@ -445,13 +457,13 @@ int kill_loops(const std::vector<Case>& cases, bool pupils) {
         // What a killed write left in classes/ goes at the next write there;
         // the lock holders of the pupil program write, those of a transfer
         // need not: the run again shows it.
-        if (wrong.empty() && !c.after_rerun && !s.leftovers().empty())
+        if (wrong.empty() && !c.rerun && !s.leftovers().empty())
           wrong = "left behind: " + s.leftovers().front();
-        if (wrong.empty() && c.after_rerun) {
+        if (wrong.empty() && c.rerun) {
           if (!run_to_the_end(s, c.scenario))
             wrong = "the next run failed";
           else
-            wrong = c.after_rerun(s);
+            wrong = c.done(s);
           if (wrong.empty() && !s.leftovers().empty())
             wrong = "left behind after the next run: " + s.leftovers().front();
         }
@@ -466,8 +478,9 @@ int kill_loops(const std::vector<Case>& cases, bool pupils) {
   });
 }
 
+// strace, and the right to trace a child here.
 bool strace_here() {
-  return std::system("strace -V >/dev/null 2>&1") == 0;
+  return std::system("strace -qq -e trace=none true >/dev/null 2>&1") == 0;
 }
 
 TEST(StickKills, TheTransferProgramKilledAnywhereInACopy) {
