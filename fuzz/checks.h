@@ -80,6 +80,15 @@ inline std::string check_roster(std::string_view bytes) {
     if (e.code != err::kInputPastEnd) return "roster: RunError " + std::to_string(e.code);
     if (state == RosterState::previous_layout) return "roster: a previous layout failed to upgrade";
   }
+  // A roster sound enough to come from a stick reads as a roster, with every
+  // pupil of its count named.
+  if (is_sound_roster(bytes)) {
+    if (state == RosterState::damaged) return "roster: a damaged file taken as sound";
+    const Roster r =
+        state == RosterState::current ? decode_roster(bytes) : upgrade_previous_layout(bytes);
+    for (int i = 0; i < r.count; ++i)
+      if (r.records[std::size_t(i)].surname.empty()) return "roster: a sound file without a name";
+  }
   const PupilRecord p = decode_record(bytes.substr(0, std::size_t(kRecordSize)));
   for (int t = 0; t <= kMarkBlocks + 1; ++t) {
     for (int k = 0; k <= kScoredActivities + 1; ++k)
