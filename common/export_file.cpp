@@ -23,6 +23,50 @@ bool printable(std::string_view s) {
   });
 }
 
+constexpr std::size_t kCounterAt = 2 * kField;
+constexpr std::size_t kMarksAt = kCounterAt + 3;
+
+// Names as they are typed: bytes 32 to 165 (a rename keeps what was typed, so
+// nothing stricter), and a surname that is not blank.
+bool sound_names(std::string_view names) {
+  if (trim_right(names.substr(0, kField)).empty()) return false;
+  return std::all_of(names.begin(), names.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 32 && b <= 165;
+  });
+}
+
+// The exercise counter as written: one to three digits, then blanks.
+bool sound_counter(std::string_view field) {
+  const std::size_t digits = field.find_first_not_of("0123456789");
+  if (digits == 0) return false;
+  return digits == std::string_view::npos ||
+         field.find_first_not_of(' ', digits) == std::string_view::npos;
+}
+
+// A mark cell: two blanks, or a mark from "00" to "10".
+bool sound_cell(std::string_view cell) {
+  return cell == "  " || (cell[0] == '0' && cell[1] >= '0' && cell[1] <= '9') || cell == "10";
+}
+
+// Every mark cell and read marker of the ten blocks.
+bool sound_marks(std::string_view marks) {
+  for (std::size_t block = 0; block < std::size_t(kMarkBlocks); ++block) {
+    const std::string_view b = marks.substr(block * kBlockSize, kBlockSize);
+    for (std::size_t k = 0; k < std::size_t(kScoredActivities); ++k)
+      if (!sound_cell(b.substr(2 * k, 2))) return false;
+    if (b.back() != 'O' && b.back() != ' ') return false;
+  }
+  return true;
+}
+
+// A pupil record as the programs write it: anything else (a mark of 31,
+// control bytes) would go into the class and its averages as it stands.
+bool sound_pupil_record(std::string_view rec) {
+  return sound_names(rec.substr(0, 2 * kField)) && sound_counter(rec.substr(kCounterAt, 3)) &&
+         sound_marks(rec.substr(kMarksAt, std::size_t(kMarkBlocks * kBlockSize)));
+}
+
 bool is_count(std::string_view text, int& k) {
   if (text.empty() || text.size() > 2) return false;
   k = 0;
@@ -52,9 +96,8 @@ ExportFile read_export_file(std::string_view bytes) {
   if (bytes.size() < (k + 3) * kRecord) return f;
   for (int i = 0; i < k; ++i) {
     const std::string_view rec = bytes.substr((kFirstPupilRecord - 1 + i) * kRecord, kRecord);
-    PupilRecord p = decode_record(rec);
-    if (p.surname.empty() || !printable(rec.substr(0, 2 * kField))) return f;
-    f.pupils.push_back(std::move(p));
+    if (!sound_pupil_record(rec)) return f;
+    f.pupils.push_back(decode_record(rec));
   }
   f.class_name = class_name;
   f.state = ExportFile::State::valid;

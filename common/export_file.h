@@ -25,7 +25,10 @@ struct ExportFile {
 };
 
 // Reads the bytes of an export file (pure). Damaged: K not a decimal number
-// up to 39, fewer than K+3 records, a name that is empty or not printable.
+// up to 39, fewer than K+3 records, or a pupil record among them with a blank
+// surname, a name byte outside 32..165, a counter that is not digits then
+// blanks, a mark cell other than "00" to "10" or two blanks, or a read marker
+// other than "O" or a blank.
 ExportFile read_export_file(std::string_view bytes);
 
 // The bytes of the export file after writing `pupils` from record first + 4

@@ -225,6 +225,43 @@ bool fits_previous_layout(std::string_view bytes) {
   return n >= 0 && n <= kMaxPupils;
 }
 
+namespace {
+
+// A record's surname and first name, as a copy from elsewhere must hold them:
+// a surname that is not blank, and only the bytes that names are typed with.
+bool sound_names(std::string_view names) {
+  if (trim_right(names.substr(0, kNameWidth)).empty()) return false;
+  return std::all_of(names.begin(), names.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 32 && b <= 165;
+  });
+}
+
+bool sound_pupils(std::string_view bytes, int count, int record_size) {
+  for (int r = 1; r <= count; ++r)
+    if (!sound_names(record_at(bytes, r, record_size).substr(0, 2 * kNameWidth))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool is_sound_roster(std::string_view bytes) {
+  if (bytes.empty() || bytes.find_first_not_of('\0') == std::string_view::npos) return false;
+  switch (roster_state(bytes)) {
+    case RosterState::damaged:
+      return false;
+    case RosterState::current:
+      return trim_right(record_at(bytes, kVersionRecord, kRecordSize).substr(0, kNameWidth)) ==
+                 std::to_string(kVersion) &&
+             sound_pupils(bytes, count_of(bytes), kRecordSize);
+    case RosterState::previous_layout:
+      break;
+  }
+  return sound_pupils(bytes,
+                      little_endian_16(bytes, std::size_t((kCountRecord - 1) * kOldRecordSize)),
+                      kOldRecordSize);
+}
+
 Roster upgrade_previous_layout(std::string_view old_bytes) {
   // A file that reads as current is never converted, even when its size would
   // also fit the previous layout.

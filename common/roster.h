@@ -70,6 +70,11 @@ Roster decode_roster(std::string_view bytes);
 // current; an empty file gives an empty class. Damaged input: RunError 62.
 Roster upgrade_previous_layout(std::string_view old_bytes);
 bool fits_previous_layout(std::string_view bytes);
+// Whether a roster that comes from elsewhere (a stick) may replace a class's
+// roster: one of either layout, not empty and not all zero bytes, whose count
+// is sound, whose year record is "1996" (current layout), and whose pupils 1
+// to N have a surname that is not blank and names of bytes 32 to 165 only.
+bool is_sound_roster(std::string_view bytes);
 
 // A roster's file name: a plain DOS name ending in ".LVE", in any case.
 bool is_roster_file_name(std::string_view name);

@@ -209,6 +209,35 @@ void finish_text_move_locked(const fs::path& roster) {
   remove_journal(journal);
 }
 
+void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
+                               std::string_view new_roster, std::string_view new_texts) {
+  const fs::path journal = journal_of(roster);
+  sweep_class_temporaries_locked(roster, texts);
+  TextMove pair;
+  pair.has_roster = true;  // a missing file is replaced too: its "before" is empty
+  pair.old_roster = read_if_present(roster).value_or("");
+  pair.old_texts = read_if_present(texts).value_or("");
+  pair.new_roster = std::string(new_roster);
+  pair.new_texts = std::string(new_texts);
+  files::write_file_atomic(journal, encode_text_move(pair));
+  try {
+    files::replace_file(roster, pair.new_roster);
+  } catch (const RunError&) {
+    // Nothing of the pair is in place: the class stays as it was.
+    ::unlink(journal.c_str());
+    throw;
+  }
+  // From here a failure leaves the journal, and the next holder of the lock
+  // puts the new texts beside the new roster.
+  files::replace_file(texts, pair.new_texts);
+  files::sync_directory(roster.parent_path());
+  remove_journal(journal);
+}
+
+void sweep_class_temporaries_locked(const fs::path& roster, const fs::path& texts) {
+  for (const fs::path& p : {roster, texts, journal_of(roster)}) files::sweep_temporaries(p);
+}
+
 std::string encode_text_move(const TextMove& m) {
   std::string out(kJournalTag);
   for (std::size_t n : {std::size_t(m.deleted), std::size_t(m.has_roster), m.old_roster.size(),

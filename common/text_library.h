@@ -8,7 +8,8 @@
 // replaced first, then the text file. A journal (the roster's name + ".jnl") written
 // before either names the move with the files before and after it; a crash
 // between the two replacements leaves it behind, and the next program that
-// takes the class's lock completes the move before anything else.
+// takes the class's lock completes the move before anything else. A class's
+// two files copied from a stick are replaced together the same way.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -56,6 +57,22 @@ bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
 // with the roster's path.
 void finish_text_move(Platform& pf, std::string_view class_name);
 void finish_text_move_locked(const std::filesystem::path& roster);
+
+// Replaces the class's roster and text file together, for a caller holding
+// the class's lock (`roster` is the lock's file, `texts` the text file beside
+// it), with the journal of a deletion that deletes nothing (TextMove::deleted
+// 0): written first, then the roster replaced, then the texts, then the journal
+// removed. A failure before the roster is replaced removes the journal and
+// leaves both files as they were; after it, the journal stays, and the next
+// holder of the lock completes the pair (finish_text_move_locked).
+void replace_class_pair_locked(const std::filesystem::path& roster,
+                               const std::filesystem::path& texts, std::string_view new_roster,
+                               std::string_view new_texts);
+
+// Removes what interrupted writes of the class's roster, text file and
+// journal left in classes/, for a caller holding the class's lock.
+void sweep_class_temporaries_locked(const std::filesystem::path& roster,
+                                    const std::filesystem::path& texts);
 
 // The journal of one deletion: both files before and after it.
 struct TextMove {

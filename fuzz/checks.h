@@ -83,6 +83,15 @@ inline std::string check_roster(std::string_view bytes) {
     if (e.code != err::kInputPastEnd) return "roster: RunError " + std::to_string(e.code);
     if (state == RosterState::previous_layout) return "roster: a previous layout failed to upgrade";
   }
+  // A roster sound enough to come from a stick reads as a roster, with every
+  // pupil of its count named.
+  if (is_sound_roster(bytes)) {
+    if (state == RosterState::damaged) return "roster: a damaged file taken as sound";
+    const Roster r =
+        state == RosterState::current ? decode_roster(bytes) : upgrade_previous_layout(bytes);
+    for (int i = 0; i < r.count; ++i)
+      if (r.records[std::size_t(i)].surname.empty()) return "roster: a sound file without a name";
+  }
   const PupilRecord p = decode_record(bytes.substr(0, std::size_t(kRecordSize)));
   for (int t = 0; t <= kMarkBlocks + 1; ++t) {
     for (int k = 0; k <= kScoredActivities + 1; ++k)
@@ -99,6 +108,15 @@ inline std::string check_export_file(std::string_view bytes) {
   if (f.state != ExportFile::State::valid) return {};
   const int k = static_cast<int>(f.pupils.size());
   if (k > kMaxPupils) return "export file: more than 39 pupils";
+  for (const PupilRecord& p : f.pupils) {
+    if (p.surname.empty()) return "export file: a blank surname";
+    if (p.counter < 0 || p.counter > 999) return "export file: counter out of range";
+    for (int t = 1; t <= kMarkBlocks; ++t)
+      for (int c = 1; c <= kScoredActivities; ++c) {
+        const auto mark = mark_value(mark_cell(p, t, c));
+        if (mark && (*mark < 0 || *mark > 10)) return "export file: a mark out of range";
+      }
+  }
   const ExportFile again = read_export_file(write_export_file(bytes, f.class_name, k, 0, f.pupils));
   if (again.state != ExportFile::State::valid || again.class_name != f.class_name ||
       again.pupils != f.pupils)

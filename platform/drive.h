@@ -73,16 +73,37 @@ class Drive {
   // directory. On any failure the old file stays as it was and the temporary
   // file is removed; the failure is a RunError.
   void write_atomic(std::string_view name, std::string_view bytes) const;
+  // The same for several files: each written whole to its temporary file and
+  // flushed before any takes its name, then renamed in order. A failure before
+  // the first rename leaves every old file as it was. Between the flushes and
+  // the last rename a hidden note (".livralo.pending") names the temporaries,
+  // so that when the program is killed between two renames the next holder of
+  // the stick's lock finishes them.
+  struct NamedBytes {
+    std::string name;
+    std::string_view bytes;
+  };
+  void write_atomic_together(const std::vector<NamedBytes>& files) const;
 
-  // An fcntl write lock on `name` + ".lck" in the drive's directory, opened
-  // without following a link. Taken with retries until the deadline; failing
-  // that, RunError 70.
+  // The stick's lock, shared by every program of the suite that writes to the
+  // drive: an fcntl write lock on a file of the user's runtime directory
+  // ($XDG_RUNTIME_DIR/livralo, or a private /tmp/livralo-UID), named after the
+  // drive directory's device and inode, so that nothing of it is on the stick
+  // and the same stick under another path shares it. The lock file is never
+  // removed: another program may be waiting on it. Taken with retries until the
+  // deadline; failing that, RunError 70. Once it is held, the renames that a
+  // write of several files left undone are finished, and the temporary files
+  // that interrupted writes of the suite left on the drive (".NAME.new-PID-N"
+  // of a roster, a text file or the export file) are removed.
   class Lock {
    public:
-    Lock(const Drive& d, std::string_view name, double timeout_s = 5.0);
+    explicit Lock(const Drive& d, double timeout_s = 5.0);
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
+
+    // The lock file's path for the drive (for tests and messages).
+    static fs::path file_for(const Drive& d);
 
    private:
     int fd_ = -1;

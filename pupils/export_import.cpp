@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "common/export_file.h"
 #include "common/roster.h"
 #include "common/toolkit.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 #include "platform/drive.h"
 #include "platform/errors.h"
-#include "common/export_file.h"
 #include "pupils/pupil_list.h"
 
 namespace lv {
@@ -157,13 +157,26 @@ bool disk_prompt(Ui& ui, Direction d) {
   return corner_enter_prompt(ui) != keys::kEscape;
 }
 
+// The export file's bytes, or nothing when it is larger than any export file
+// (then no export file at all: damaged).
+std::optional<std::string> export_bytes(const drive::Drive& d, const std::string& name) {
+  try {
+    return d.read(name, kExportReadLimit);
+  } catch (const RunError& e) {
+    if (e.code != err::kInputPastEnd) throw;
+    return std::nullopt;
+  }
+}
+
 // The export file as it stands on the drive, read without writing anything:
 // a write-protected stick still imports.
 ExportFile probe_export_file(Platform& pf) {
   const drive::Drive d(pf.drive_a);
   const auto on_drive = d.find(kExportFileName);
   if (!on_drive) return {};
-  return read_export_file(d.read(*on_drive, kExportReadLimit));
+  const auto bytes = export_bytes(d, *on_drive);
+  if (!bytes) return ExportFile{ExportFile::State::damaged, {}, {}};
+  return read_export_file(*bytes);
 }
 
 // --- Export ---
@@ -319,11 +332,11 @@ void write_selection(ExportRun& x) {
   pause_for(ui, 1.0);
   {
     const drive::Drive d(ui.pf.drive_a);
+    const drive::Drive::Lock lock(d);
     const std::string name = d.find(kExportFileName).value_or(kExportFileName);
-    const drive::Drive::Lock lock(d, name);
     std::string base;
     if (d.find(name)) {
-      std::string old = d.read(name, kExportReadLimit);
+      std::string old = export_bytes(d, name).value_or(std::string());
       const ExportFile now = read_export_file(old);
       if (now.state == ExportFile::State::valid) base = std::move(old);
       // Appending after the pupils counted at the start: the file must still hold them.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ pkg-config libncurses-dev libsodium-dev libzip-dev libpugixml-dev)
 if [ "${1:-build}" = test ]; then
-  need+=(libgtest-dev libbenchmark-dev libvterm-dev tmux clang libclang-rt-14-dev chromium poppler-utils)
+  need+=(libgtest-dev libbenchmark-dev libvterm-dev tmux clang libclang-rt-14-dev chromium poppler-utils strace)
   # The package and its desktop entries: lintian, the validators, an X server
   # with xterm and its fixed font, and the tools that look at the window.
   need+=(dpkg-dev lintian desktop-file-utils appstream xvfb xterm xfonts-base x11-utils xdotool

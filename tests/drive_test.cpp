@@ -119,26 +119,121 @@ TEST(Drive, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   }
 }
 
-TEST(Drive, ALockIsHeldUntilItGoesAndIsNeverALink) {
+// The stick's lock lives in the runtime directory, named after the stick's
+// directory: held until it goes, the same under another path, never a link,
+// and nothing of it on the stick.
+TEST(Drive, TheStickLockIsHeldUntilItGoesAndLivesOffTheStick) {
   test::TempDir dir;
+  test::TempDir runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  fs::create_directories(dir.path / "stick");
+  fs::create_directory_symlink(dir.path / "stick", dir.path / "alias");
   test::MountedDrive mounted;
-  drive::Drive d(dir.path);
+  drive::Drive d(dir.path / "stick");
+  const drive::Drive alias(dir.path / "alias");
+  const fs::path lock_file = drive::Drive::Lock::file_for(d);
+  EXPECT_EQ(lock_file.parent_path(), runtime.path / "livralo");
+  EXPECT_EQ(drive::Drive::Lock::file_for(alias), lock_file);
   {
-    drive::Drive::Lock held(d, "LIVRALO.EXP");
-    // Another process cannot take it meanwhile.
+    drive::Drive::Lock held(d);
+    // Another process cannot take it meanwhile, by either path.
     const pid_t pid = ::fork();
     if (pid == 0) {
-      const int code = run_error_code([&] { drive::Drive::Lock other(d, "LIVRALO.EXP", 0.05); });
+      const int code = run_error_code([&] { drive::Drive::Lock other(alias, 0.05); });
       ::_exit(code == err::kPermissionDenied ? 0 : 1);
     }
     int status = -1;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock again(d, "LIVRALO.EXP", 0.05); }), 0);
-  fs::create_symlink(dir.path / "elsewhere", dir.path / "CM1.LVE.lck");
-  EXPECT_NE(run_error_code([&] { drive::Drive::Lock linked(d, "CM1.LVE", 0.05); }), 0);
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock again(d, 0.05); }), 0);
+  EXPECT_TRUE(fs::exists(lock_file));  // kept: another may be waiting on it
+  EXPECT_TRUE(sorted_names(dir.path / "stick").empty());
+  fs::remove(lock_file);
+  fs::create_symlink(dir.path / "elsewhere", lock_file);
+  EXPECT_NE(run_error_code([&] { drive::Drive::Lock linked(d, 0.05); }), 0);
   EXPECT_FALSE(fs::exists(dir.path / "elsewhere"));
+  // A lock directory that others may write to is refused.
+  fs::remove(lock_file);
+  fs::permissions(runtime.path / "livralo", fs::perms::others_write, fs::perm_options::add);
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock open_to_all(d, 0.05); }), err::kPathAccess);
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Under the lock, the temporaries that killed writes of the suite left on the
+// stick go; anything else stays.
+TEST(Drive, TheStickLockSweepsTheSuitesLeftovers) {
+  test::TempDir dir;
+  test::TempDir runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  test::MountedDrive mounted;
+  const std::vector<std::string> kept = {".notes.new-1-2",  ".CM1.TXT.new-x-1", ".CM1.TXT.new-12",
+                                         "CM1.TXT.new-1-1", ".CM1.DOC.new-1-1", "CM1.LVE",
+                                         "livralo.exp"};
+  for (const std::string& name : kept) put(dir.path / name, "x");
+  for (const char* name : {".CM1.TXT.new-4242-0", ".cm1.lve.new-17-99", ".livralo.exp.new-9-0"})
+    put(dir.path / name, "left by a killed write");
+  drive::Drive d(dir.path);
+  { drive::Drive::Lock held(d); }
+  std::vector<std::string> want = kept;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(sorted_names(dir.path), want);
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Several files written together: none replaced when one cannot be written;
+// cut short between the renames, the next holder of the stick's lock finishes
+// them from the note left.
+TEST(Drive, FilesWrittenTogetherChangeTogether) {
+  test::TempDir dir;
+  test::TempDir runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  put(dir.path / "CM1.LVE", "old roster");
+  put(dir.path / "CM1.TXT", "old texts");
+  {
+    drive::ScopedCalls seam(test::full_drive_calls(12));
+    drive::Drive d(dir.path);
+    EXPECT_EQ(run_error_code([&] {
+                d.write_atomic_together({{"CM1.LVE", "new roster"}, {"CM1.TXT", "new texts"}});
+              }),
+              err::kDiskFull);
+    EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+    EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "old roster");
+  }
+  drive::Calls calls = test::mounted_calls();
+  int renames = 0;
+  const auto real = calls.renameat;
+  calls.renameat = [&](int from_dir, const char* from, int to_dir, const char* to) {
+    if (++renames == 2) {  // as if killed between the two renames
+      errno = EIO;
+      return -1;
+    }
+    return real(from_dir, from, to_dir, to);
+  };
+  {
+    drive::ScopedCalls seam(calls);
+    drive::Drive d(dir.path);
+    EXPECT_EQ(run_error_code([&] {
+                d.write_atomic_together({{"CM1.LVE", "new roster"}, {"CM1.TXT", "new texts"}});
+              }),
+              err::kDeviceIo);
+    EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "new roster");
+    EXPECT_EQ(files::read_file(dir.path / "CM1.TXT"), "old texts");
+    drive::Drive::Lock next(d);
+  }
+  EXPECT_EQ(files::read_file(dir.path / "CM1.TXT"), "new texts");
+  EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+  // A note cut short renames nothing: its temporaries are swept as any others.
+  put(dir.path / ".CM1.TXT.new-7-0", "whole, but not noted as such");
+  put(dir.path / ".livralo.pending", "LIVRALO-PENDING\n.CM1.TXT.new-7-0\n");
+  {
+    test::MountedDrive mounted;
+    drive::Drive d(dir.path);
+    drive::Drive::Lock next(d);
+  }
+  EXPECT_EQ(files::read_file(dir.path / "CM1.TXT"), "new texts");
+  EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // The same on a real small file system, where the machine allows mounts.

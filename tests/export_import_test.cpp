@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +49,8 @@ struct Room {
   fs::path exp = floppy / kExportFileName;
 
   explicit Room(const std::vector<PupilRecord>& pupils) {
+    // The stick's lock files go with the test's directory.
+    ::setenv("XDG_RUNTIME_DIR", desk.pf.data_dir.c_str(), 1);
     fs::create_directories(desk.pf.data_dir / "classes");
     fs::create_directories(floppy);
     set_class(pupils);
@@ -125,6 +128,26 @@ TEST(ExportFile, ReadsValidFilesAndRefusesDamagedOnes) {
       {"a control character in a name", with(3 * kRec + 2, "\x07"), ExportFile::State::damaged},
       {"a blank surname", with(4 * kRec, std::string(15, ' ')), ExportFile::State::damaged},
       {"only record 1", good.substr(0, kRec), ExportFile::State::damaged},
+      // Each pupil's fields as a program writes them, or the file is damaged.
+      {"a mark of 31", with(3 * kRec + 33 + 4, "31"), ExportFile::State::damaged},
+      {"a mark of 11", with(4 * kRec + 33 + 40 * 9 + 20, "11"), ExportFile::State::damaged},
+      {"control bytes in a mark cell", with(3 * kRec + 33, "\x01\x02"), ExportFile::State::damaged},
+      {"a mark of one digit", with(3 * kRec + 33, "7 "), ExportFile::State::damaged},
+      {"a mark after a blank", with(3 * kRec + 33, " 7"), ExportFile::State::damaged},
+      {"a mark of 10", with(3 * kRec + 33 + 40 * 9 + 20, "10"), ExportFile::State::valid},
+      {"a read marker X", with(3 * kRec + 33 + 79, "X"), ExportFile::State::damaged},
+      {"a counter of letters", with(3 * kRec + 30, "1x "), ExportFile::State::damaged},
+      {"a counter after a blank", with(3 * kRec + 30, " 12"), ExportFile::State::damaged},
+      {"a blank counter", with(3 * kRec + 30, "   "), ExportFile::State::damaged},
+      {"a counter of 999", with(3 * kRec + 30, "999"), ExportFile::State::valid},
+      {"a byte past 165 in a first name", with(4 * kRec + 16, "\xa6"), ExportFile::State::damaged},
+      {"an accented first name", with(4 * kRec + 16, "\x82\xa5"), ExportFile::State::valid},
+      {"a damaged record past K",
+       [] {
+         std::string b = write_export_file("", "CE2", 2, 0, numbered("P", 3));
+         return b.replace(5 * kRec + 33, 2, "99");
+       }(),
+       ExportFile::State::valid},
   };
   for (const auto& c : cases) EXPECT_EQ(read_export_file(c.bytes).state, c.state) << c.what;
 }
@@ -160,6 +183,21 @@ TEST(Export, WritesTheFileThenRemovesThePupilsChosenForRemoval) {
   EXPECT_EQ(f.pupils[0], pupil("BERNARD", "Ana", 2));
   EXPECT_EQ(surnames(f.pupils), (std::vector<std::string>{"BERNARD", "MARTIN"}));
   EXPECT_EQ(surnames(room.roster()), (std::vector<std::string>{"DURAND", "MARTIN"}));
+}
+
+// The stick holds the export file and nothing else of the suite's: no lock
+// file, and no leftover of an export that was killed.
+TEST(Export, TheStickHoldsOnlyTheExportFile) {
+  Room room({pupil("MARTIN", "Léa"_cp, 5)});
+  std::ofstream(room.floppy / ".livralo.exp.new-4242-0") << "left by a killed export";
+  room.open(1).key(keys::kEnter).key('N').key('N').key(keys::kEnter);
+  room.run();
+  EXPECT_TRUE(room.showed("Exportation terminée.")) << room.screen();
+  std::vector<std::string> on_stick;
+  for (const auto& e : fs::directory_iterator(room.floppy))
+    on_stick.push_back(e.path().filename().string());
+  std::sort(on_stick.begin(), on_stick.end());
+  EXPECT_EQ(on_stick, (std::vector<std::string>{kExportFileName}));
 }
 
 TEST(Export, APupilWaitingForRemovalIsNoLongerOffered) {
@@ -266,7 +304,7 @@ TEST(Export, AFailedWritingLosesNobody) {
     EXPECT_EQ(room.roster().count, 2) << c.what;
     std::vector<std::string> on_stick;
     for (const auto& e : fs::directory_iterator(room.floppy))
-      if (e.path().extension() != ".lck") on_stick.push_back(e.path().filename().string());
+      on_stick.push_back(e.path().filename().string());
     EXPECT_EQ(on_stick, (std::vector<std::string>{kExportFileName})) << c.what;
   }
 }
@@ -367,6 +405,46 @@ TEST(Import, NothingToImportFromTheStick) {
     EXPECT_EQ(room.roster().count, 1) << c.what;
     EXPECT_EQ(fs::exists(room.exp), c.file.has_value()) << c.what;  // the probe creates nothing
   }
+}
+
+// A file far larger than any export file is damage, not a system error; on
+// export it is replaced, as any file that is no export file is.
+TEST(Import, AnOversizedFileIsDamaged) {
+  const std::string huge =
+      write_export_file("", "CE2", 1, 0, numbered("P", 1)) + std::string(kExportReadLimit, ' ');
+  {
+    Room room({pupil("DURAND", "Paul", 3)});
+    room.put_export(huge);
+    room.open(2).key(keys::kEnter);
+    EXPECT_EQ(room.run(), (Started{"eleve_lv", "eleve_lv"}));
+    EXPECT_TRUE(room.showed("Le fichier livralo.exp de la disquette est abîmé.")) << room.screen();
+    EXPECT_TRUE(room.showed("Aucun élève n'a été importé."));
+    EXPECT_FALSE(room.showed("Erreur système"));
+    EXPECT_EQ(room.roster().count, 1);
+  }
+  {
+    Room room({pupil("DURAND", "Paul", 3)});
+    room.put_export(huge);
+    room.open(1).key(keys::kEnter).key('N').key('N').key(keys::kEnter);
+    room.run();
+    EXPECT_FALSE(room.showed("Erreur système")) << room.screen();
+    EXPECT_FALSE(room.showed("Il existe déjà un fichier"));
+    EXPECT_TRUE(room.showed("Exportation terminée.")) << room.screen();
+    EXPECT_EQ(surnames(room.exported().pupils), (std::vector<std::string>{"DURAND"}));
+  }
+}
+
+// A mark that no activity gives never reaches the class.
+TEST(Import, AFileWithAMarkOutOfRangeImportsNobody) {
+  Room room({pupil("DURAND", "Paul", 3)});
+  std::string bytes = write_export_file("", "CE2", 1, 0, {pupil("ABEL", "Rose", 4)});
+  bytes.replace(3 * kRec + 33 + 4, 2, "31");  // Séparer on text 1
+  room.put_export(bytes);
+  room.open(2).key(keys::kEnter).key(keys::kEnter).key('N');
+  room.run();
+  EXPECT_TRUE(room.showed("Le fichier livralo.exp de la disquette est abîmé.")) << room.screen();
+  EXPECT_TRUE(room.showed("Aucun élève n'a été importé."));
+  EXPECT_EQ(surnames(room.roster()), (std::vector<std::string>{"DURAND"}));
 }
 
 TEST(Import, AWriteProtectedStickStillImports) {

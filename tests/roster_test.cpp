@@ -187,6 +187,48 @@ TEST(RosterFile, StatesOfFiles) {
   }
 }
 
+// A roster from a stick replaces a class's only when every field that the
+// programs read from it is one they could have written; bytes past the count,
+// in the unused ends of records 40 and 41, and in the marks are not looked at.
+TEST(RosterFile, SoundRostersFromElsewhere) {
+  Roster r;
+  r.count = 2;
+  r.records[0] = {"DURAND",
+                  "L\x82"
+                  "a",
+                  7, blanks(400)};
+  r.records[1] = {"N\xa5UNEZ", "Ana", 1, blanks(400)};  // Ñ, the last byte names may hold
+  const std::string current = encode_roster(r);
+  const auto with = [](std::string bytes, std::size_t at, const std::string& part) {
+    return bytes.replace(at, part.size(), part);
+  };
+  const std::string old = old_roster({{"MARTIN", "Paul", 3, ""}});
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool sound;
+  } cases[] = {
+      {"current", current, true},
+      {"current, no pupil", encode_roster(Roster{}), true},
+      {"old layout", old, true},
+      {"old layout, no pupil", old_roster({}), true},
+      {"junk after the count and the year",
+       with(with(current, 39 * 433 + 20, "\x01"), 40 * 433 + 20, "\x02"), true},
+      {"junk in a record past the count", with(current, 2 * 433, "\x01"), true},
+      {"empty", "", false},
+      {"zero bytes", std::string(232 * 40, '\0'), false},
+      {"year 1996 then more", with(current, 40 * 433 + 4, "5"), false},
+      {"count past the pupils", with(current, 39 * 433, "3"), false},
+      {"blank surname", with(current, 433, blanks(15)), false},
+      {"byte 166 in a first name", with(current, 433 + 20, "\xa6"), false},
+      {"control byte in a surname", with(current, 1, "\x09"), false},
+      {"old layout, blank surname", with(old, 0, blanks(15)), false},
+      {"old layout, byte 31 in a first name", with(old, 16, "\x1f"), false},
+      {"old layout, count 40", with(old, 39 * 232, "\x28"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_sound_roster(c.bytes), c.sound) << c.what;
+}
+
 TEST(RosterUpgrade, KeepsNamesCountersAndMarks) {
   std::vector<OldPupil> pupils;
   for (int i = 0; i < 39; ++i)

@@ -12,6 +12,8 @@
 #include "common/class_text.h"
 #include "common/roster.h"
 #include "platform/cp850.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -161,6 +163,34 @@ TEST(TextLibrary, ACrashBetweenTheTwoReplacementsIsCompletedUnderTheLock) {
     EXPECT_EQ(room.roster(), copied);
     EXPECT_EQ(room.texts(), format_class_texts(kThree));
   }
+}
+
+// A class's two files replaced as a pair and cut short after the roster (the
+// text file's replacement fails): the next change under the class's lock puts
+// the new texts beside the new roster first, and its own change goes on top.
+TEST(TextLibrary, APairCutShortAfterTheRosterIsCompletedByTheNextLockHolder) {
+  Room room;
+  Roster fresh;
+  fresh.count = 1;
+  fresh.records[0] = {"NOUVEAU", "Eva", 1, std::string(400, ' ')};
+  const std::string new_texts = format_class_texts({{"Seul", {"Un texte."}}});
+  const auto roster = room.rig.dir.path / "classes/CM1.LVE";
+  {
+    files::FaultPlan plan;
+    plan.fail(files::Op::write, 3, ENOSPC);  // journal, roster, then the texts
+    files::Lock lock(roster);
+    EXPECT_EQ(test::run_error_code([&] {
+                replace_class_pair_locked(roster, room.rig.dir.path / "classes/CM1.TXT",
+                                          encode_roster(fresh), new_texts);
+              }),
+              err::kDiskFull);
+  }
+  EXPECT_TRUE(room.journal_left());
+  EXPECT_EQ(room.texts(), format_class_texts(kThree));
+  EXPECT_TRUE(record_mark(room.rig.pf, "CM1.LVE", 1, "NOUVEAU", "Eva", 1, 2, 9));
+  EXPECT_FALSE(room.journal_left());
+  EXPECT_EQ(room.texts(), new_texts);
+  EXPECT_EQ(read_roster(room.rig.pf, "CM1.LVE").records[0].counter, 2);
 }
 
 TEST(TextLibrary, DamagedJournalsAreRefusedByTheDecoder) {

@@ -3,9 +3,11 @@
 #include <sys/mount.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "common/class_text.h"
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "common/text_library.h"
@@ -42,6 +44,8 @@ struct Room {
   fs::path floppy = desk.pf.drive_a;
 
   explicit Room(int colour_flag = 1) {
+    // The stick's lock files go with the test's directory.
+    ::setenv("XDG_RUNTIME_DIR", desk.pf.data_dir.c_str(), 1);
     fs::create_directories(classes);
     fs::create_directories(floppy);
     HandOff h;
@@ -216,6 +220,40 @@ TEST(Transfer, ExportsBothFilesOverWhatTheStickHolds) {
   EXPECT_TRUE(room.showed("Transfert effectué."));
 }
 
+// Every file of a directory, lock files and hidden ones included.
+std::vector<std::string> every_file(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The stick holds only the class's files once a copy is done: the lock lives
+// off the stick, and what killed copies left there is swept; a file of the
+// teacher's that only looks like a leftover stays.
+TEST(Transfer, TheStickKeepsNothingButTheClassAndTheTeachersFiles) {
+  for (const int direction : {1, 2}) {
+    Room room;
+    Room::put(room.classes / "CM1.LVE", roster_of("ANCIEN"));
+    Room::put(room.classes / "CM1.TXT", "texts");
+    Room::put(room.floppy / "CM1.LVE", kNewRoster);
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    Room::put(room.floppy / ".CM1.TXT.new-4242-0", "left by a killed copy");
+    Room::put(room.floppy / ".cm2.lve.new-17-3", "left by a killed copy");
+    Room::put(room.floppy / ".livralo.exp.new-9-0", "left by a killed export");
+    Room::put(room.floppy / ".notes.new-1-1", "the teacher's");
+    Room::put(room.floppy / "CM1.TXT.new-1-1", "the teacher's");
+    room.direction(direction).key(keys::kEnter);
+    if (direction == 1) room.sb.ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+    room.sb.key(keys::kEnter);
+    room.run();
+    EXPECT_TRUE(room.showed("Transfert effectué.")) << direction << "\n" << room.screen();
+    EXPECT_EQ(every_file(room.floppy),
+              (std::vector<std::string>{".notes.new-1-1", "CM1.LVE", "CM1.TXT", "CM1.TXT.new-1-1"}))
+        << direction;
+  }
+}
+
 // A text deletion cut short by a crash is completed before the class is read:
 // the stick gets the class as the deletion left it.
 TEST(Transfer, APendingTextDeletionIsCompletedBeforeTheExport) {
@@ -250,12 +288,47 @@ TEST(Transfer, AClassWithoutItsTextFileIsNotCopied) {
   }
 }
 
-// A roster on the stick that is not one (cut short on the way, or any file
-// named so) would replace the class's pupils and marks: nothing is copied.
+// A previous-layout roster: 232-byte records, the count in record 40.
+std::string old_layout_roster(const std::vector<std::string>& surnames, int count) {
+  std::string out(std::size_t(232 * 40), ' ');
+  for (std::size_t i = 0; i < surnames.size(); ++i) {
+    out.replace(i * 232, surnames[i].size(), surnames[i]);
+    out.replace(i * 232 + 15, 3, "Eva");
+    out[i * 232 + 30] = 1;
+    out[i * 232 + 31] = 0;
+  }
+  out[39 * 232] = static_cast<char>(count);
+  out[39 * 232 + 1] = 0;
+  return out;
+}
+
+// The stick's rosters that are not sound: cut short on the way, empty (what an
+// interrupted copy leaves), all zero bytes, a count, a year record or a pupil
+// that no program wrote, in either layout.
+std::vector<std::pair<const char*, std::string>> damaged_rosters() {
+  const auto with = [](std::string bytes, std::size_t at, const std::string& part) {
+    return bytes.replace(at, part.size(), part);
+  };
+  return {
+      {"cut short", kNewRoster.substr(0, 433 * 20)},
+      {"not a roster", std::string(kRosterSize, 'x')},
+      {"empty", ""},
+      {"zero bytes", std::string(kRosterSize, '\0')},
+      {"zero bytes, old size", std::string(232 * 40, '\0')},
+      {"count past the pupils", with(kNewRoster, 39 * 433, "2")},
+      {"year record", with(kNewRoster, 40 * 433 + 5, "x")},
+      {"control byte in a name", with(kNewRoster, 16, "\x07")},
+      {"byte past 165 in a name", with(kNewRoster, 2, "\xf0")},
+      {"old layout, count past the pupils", old_layout_roster({"ANCIEN"}, 2)},
+      {"old layout, control byte", with(old_layout_roster({"ANCIEN"}, 1), 3, "\x01")},
+  };
+}
+
+// A roster on the stick that is not one would replace the class's pupils and
+// marks: nothing of the class is copied.
 TEST(Transfer, ADamagedRosterOnTheStickIsNotCopied) {
-  const std::string damaged[] = {kNewRoster.substr(0, 433 * 20), std::string(kRosterSize, 'x')};
   for (const int downs : {1, 2}) {  // "Transfert des élèves", "Transfert élèves et textes"
-    for (const std::string& bytes : damaged) {
+    for (const auto& [what, bytes] : damaged_rosters()) {
       Room room;
       const std::string old_roster = roster_of("ANCIEN");
       Room::put(room.classes / "CM1.LVE", old_roster);
@@ -265,15 +338,64 @@ TEST(Transfer, ADamagedRosterOnTheStickIsNotCopied) {
       room.direction(1).key(keys::kEnter);
       for (int i = 0; i < downs; ++i) room.sb.ext(keys::kDown);
       room.sb.key(keys::kEnter).key(keys::kEnter);
-      EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << downs << " " << bytes.size();
+      EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << downs << " " << what;
       EXPECT_TRUE(room.showed("Le fichier CM1.LVE de la disquette est abîmé : rien n'a été copié."))
-          << downs << " " << bytes.size() << "\n"
+          << downs << " " << what << "\n"
           << room.screen();
-      EXPECT_FALSE(room.showed("Transfert effectué.")) << downs << " " << bytes.size();
-      EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), old_roster) << downs << " " << bytes.size();
-      EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts") << downs << " " << bytes.size();
+      EXPECT_FALSE(room.showed("Transfert effectué.")) << downs << " " << what;
+      EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), old_roster) << downs << " " << what;
+      EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts") << downs << " " << what;
     }
   }
+}
+
+// The same for a class that this computer does not have yet.
+TEST(Transfer, ADamagedRosterOfANewClassIsNotCopied) {
+  for (const auto& [what, bytes] : damaged_rosters()) {
+    Room room;
+    Room::put(room.floppy / "CM1.LVE", bytes);
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    room.direction(1).key(keys::kEnter).key(keys::kEnter);
+    EXPECT_EQ(room.run(), (Started{"copie_lv", "copie_lv"})) << what;
+    EXPECT_TRUE(room.showed("Le fichier CM1.LVE de la disquette est abîmé : rien n'a été copié."))
+        << what << "\n"
+        << room.screen();
+    EXPECT_TRUE(Room::names(room.classes).empty()) << what;
+  }
+}
+
+// Sound rosters of either layout go through, an empty class of the previous
+// layout included.
+TEST(Transfer, SoundRostersOfEitherLayoutAreCopied) {
+  const std::pair<const char*, std::string> sound[] = {
+      {"current", kNewRoster},
+      {"empty class", encode_roster(Roster{})},
+      {"old layout", old_layout_roster({"ANCIEN", "AUTRE"}, 2)},
+      {"old layout, empty class", old_layout_roster({}, 0)},
+  };
+  for (const auto& [what, bytes] : sound) {
+    Room room;
+    Room::put(room.floppy / "CM1.LVE", bytes);
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    room.direction(1).key(keys::kEnter).key(keys::kEnter);
+    room.run();
+    EXPECT_TRUE(room.showed("Transfert effectué.")) << what << "\n" << room.screen();
+    EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), bytes) << what;
+  }
+}
+
+// A class whose roster is still empty here (the launcher made it, no pupil was
+// ever added) goes to the stick as a roster of no pupils that the other
+// computer takes.
+TEST(Transfer, AnEmptyRosterGoesToTheStickInTheCurrentLayout) {
+  Room room;
+  Room::put(room.classes / "CM1.LVE", "");
+  Room::put(room.classes / "CM1.TXT", "texts");
+  room.direction(2).key(keys::kEnter).key(keys::kEnter);
+  room.run();
+  EXPECT_TRUE(room.showed("Transfert effectué.")) << room.screen();
+  EXPECT_EQ(Room::get(room.floppy / "CM1.LVE"), encode_roster(Roster{}));
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "");  // this computer's file stays as it is
 }
 
 // A drive that the system reports busy: "device unavailable".
@@ -325,7 +447,7 @@ TEST(Transfer, DriveFaultsDuringACopy) {
 }
 
 // The same on a real small stick, full or write-protected, where the machine
-// allows mounts.
+// allows mounts; and a real stick holding a class that must not go in whole.
 TEST(Transfer, ARealFullOrProtectedStickGetsNoHalfWrittenFile) {
   const struct {
     const char* what;
@@ -353,25 +475,154 @@ TEST(Transfer, ARealFullOrProtectedStickGetsNoHalfWrittenFile) {
     EXPECT_EQ(status, 0) << c.what;
     EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "texts") << c.what;
   }
+  // From a real stick: the empty roster that an interrupted copy onto it
+  // leaves is refused, and a mixed pair asks first (here answered no).
+  Roster mixed;
+  mixed.count = 1;
+  mixed.records[0].surname = "MARTIN";
+  mixed.records[0].first_name = "Paul";
+  set_mark(mixed.records[0], 2, 1, 8);
+  const struct {
+    const char* what;
+    std::string roster;
+    const char* message;
+  } imports[] = {
+      {"empty roster", "", "Le fichier CM1.LVE de la disquette est abîmé : rien n'a été copié."},
+      {"mixed pair", encode_roster(mixed), "Des notes portent sur des textes absents."},
+  };
+  for (const auto& c : imports) {
+    Room room;
+    room.mounted.reset();
+    const std::string old_roster = roster_of("ANCIEN");
+    Room::put(room.classes / "CM1.LVE", old_roster);
+    Room::put(room.classes / "CM1.TXT", "old texts");
+    const int status = test::in_own_mount_namespace([&] {
+      if (::mount("tmpfs", room.floppy.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return test::kNoMounts;
+      Room::put(room.floppy / "CM1.LVE", c.roster);
+      Room::put(room.floppy / "CM1.TXT", format_class_texts({{"Un", {"Le chat dort . "}}}));
+      room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+      room.sb.key('N').key(keys::kEnter);
+      room.run();
+      if (!room.showed(c.message)) std::fprintf(stderr, "%s\n", room.screen().c_str());
+      return room.showed(c.message) && !room.showed("Transfert effectué.") ? 0 : 1;
+    });
+    if (status == test::kNoMounts) GTEST_SKIP() << "no mounts allowed here";
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), old_roster) << c.what;
+    EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts") << c.what;
+  }
 }
 
-// The hard disk fills up during an import: the class in classes/ stays as it was.
-TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
-  for (const files::Op op : {files::Op::write, files::Op::rename}) {
-    Room room;
-    Room::put(room.classes / "CM1.LVE", "old roster");
-    Room::put(room.classes / "CM1.TXT", "old texts");
-    Room::put(room.floppy / "CM1.LVE", kNewRoster);
-    Room::put(room.floppy / "CM1.TXT", "new texts");
-    files::FaultPlan plan;
-    plan.fail(op, 2, ENOSPC);  // the roster's copy, after the text file's
-    room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
-    room.sb.key(keys::kEscape);
-    room.run();
-    EXPECT_TRUE(room.showed("Disque plein.")) << files::op_name(op) << "\n" << room.screen();
-    EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "old roster") << files::op_name(op);
-    EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+// The hard disk fills up or fails at any step of an import of both files:
+// once the next program has held the class's lock, the class is wholly old or
+// wholly new, with no journal and no temporary file left.
+TEST(Transfer, AFailedImportLeavesTheClassWhollyOldOrWhollyNew) {
+  const std::string old_roster = roster_of("ANCIEN");
+  for (const files::Op op : {files::Op::write, files::Op::fsync, files::Op::rename}) {
+    for (int nth = 1; nth <= 5; ++nth) {
+      const std::string what = std::string(files::op_name(op)) + " " + std::to_string(nth);
+      Room room;
+      Room::put(room.classes / "CM1.LVE", old_roster);
+      Room::put(room.classes / "CM1.TXT", "old texts");
+      Room::put(room.floppy / "CM1.LVE", kNewRoster);
+      Room::put(room.floppy / "CM1.TXT", "new texts");
+      {
+        files::FaultPlan plan;
+        plan.fail(op, nth, op == files::Op::fsync ? EIO : ENOSPC);
+        room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+        room.sb.key(keys::kEscape);
+        room.run();
+      }
+      finish_text_move(room.desk.pf, "CM1");  // the next holder of the lock
+      const std::pair<std::string, std::string> now{Room::get(room.classes / "CM1.LVE"),
+                                                    Room::get(room.classes / "CM1.TXT")};
+      EXPECT_TRUE(now == std::make_pair(old_roster, std::string("old texts")) ||
+                  now == std::make_pair(kNewRoster, std::string("new texts")))
+          << what << ": " << now.second << "\n"
+          << room.screen();
+      EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}))
+          << what;
+    }
   }
+}
+
+// The disk fills before the roster is replaced: the class stays as it was and
+// the teacher reads why.
+TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
+  Room room;
+  Room::put(room.classes / "CM1.LVE", "old roster");
+  Room::put(room.classes / "CM1.TXT", "old texts");
+  Room::put(room.floppy / "CM1.LVE", kNewRoster);
+  Room::put(room.floppy / "CM1.TXT", "new texts");
+  files::FaultPlan plan;
+  plan.fail(files::Op::write, 2, ENOSPC);  // the roster's copy, after the journal's
+  room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+  room.sb.key(keys::kEscape);
+  room.run();
+  EXPECT_TRUE(room.showed("Disque plein.")) << room.screen();
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), "old roster");
+  EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), "old texts");
+  EXPECT_EQ(Room::names(room.classes), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
+}
+
+// A roster whose marks lie on texts that the text file beside it does not have
+// (a copy cut short, on this system or by the DOS programs): the teacher is
+// asked before the pair goes in.
+TEST(Transfer, AMixedPairOnTheStickAsksBeforeGoingOn) {
+  Roster mixed;
+  mixed.count = 1;
+  mixed.records[0].surname = "MARTIN";
+  mixed.records[0].first_name = "Paul";
+  set_mark(mixed.records[0], 3, 2, 7);  // text 3, of a file of two texts
+  const std::string two_texts =
+      format_class_texts({{"Un", {"Le chat dort . "}}, {"Deux", {"Le chien court . "}}});
+  for (const char answer : {'N', 'O'}) {
+    Room room;
+    Room::put(room.classes / "CM1.LVE", roster_of("ANCIEN"));
+    Room::put(room.classes / "CM1.TXT", "old texts");
+    Room::put(room.floppy / "CM1.LVE", encode_roster(mixed));
+    Room::put(room.floppy / "CM1.TXT", two_texts);
+    room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+    room.sb.key(static_cast<uint16_t>(answer)).key(keys::kEnter);
+    room.run();
+    EXPECT_TRUE(room.showed("Des notes portent sur des textes absents. Continuer [O]ui ou [N]on ?"))
+        << answer << "\n"
+        << room.screen();
+    EXPECT_EQ(room.showed("Transfert effectué."), answer == 'O') << answer;
+    EXPECT_EQ(room.showed("Transfert annulé"), answer == 'N') << answer;
+    EXPECT_EQ(Room::get(room.classes / "CM1.TXT"), answer == 'O' ? two_texts : "old texts")
+        << answer;
+  }
+  // Marks within the texts: no question.
+  Roster matching = mixed;
+  matching.records[0].marks = std::string(400, ' ');
+  set_mark(matching.records[0], 2, 2, 7);
+  Room room;
+  Room::put(room.floppy / "CM1.LVE", encode_roster(matching));
+  Room::put(room.floppy / "CM1.TXT", two_texts);
+  room.direction(1).key(keys::kEnter).key(keys::kEnter);
+  room.run();
+  EXPECT_FALSE(room.showed("Des notes portent")) << room.screen();
+  EXPECT_EQ(Room::get(room.classes / "CM1.LVE"), encode_roster(matching));
+}
+
+// The stick fills up after the roster's copy is written: neither file of the
+// class on the stick has changed.
+TEST(Transfer, TheStickGetsBothFilesOrNeither) {
+  Room room;
+  room.mounted.reset();
+  drive::ScopedCalls seam(test::full_drive_calls(std::size_t(kRosterSize) + 2));
+  Room::put(room.classes / "CM1.LVE", kNewRoster);
+  Room::put(room.classes / "CM1.TXT", "new texts");
+  Room::put(room.floppy / "CM1.LVE", roster_of("ANCIEN"));
+  Room::put(room.floppy / "CM1.TXT", "old texts");
+  room.direction(2).key(keys::kEnter).key(keys::kEscape);
+  room.run();
+  EXPECT_TRUE(room.showed("Disque plein.")) << room.screen();
+  EXPECT_EQ(Room::get(room.floppy / "CM1.LVE"), roster_of("ANCIEN"));
+  EXPECT_EQ(Room::get(room.floppy / "CM1.TXT"), "old texts");
+  EXPECT_EQ(Room::names(room.floppy), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
 }
 
 // The correction prompt runs the failing step again: the stick put back, the

@@ -1,9 +1,10 @@
 // The copies of a class's text file and roster file between classes/ and
 // drive A:. The program copies the files itself: each one is read whole and
-// replaces its destination atomically, so a copy that fails leaves the
-// destination as it was and shows the failure on the error screen. Copies into
-// classes/ take the class's lock, which mark recording and the text editor
-// share, and keep the spelling of the files found there.
+// replaces its destination atomically. The two files of a class change
+// together: into classes/, under the class's lock (which mark recording and
+// the text editor share) and with the journal that the next holder of the lock
+// completes; onto the stick, both written whole before either takes its name.
+// Copies into classes/ keep the spelling of the files found there.
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -55,31 +56,111 @@ std::string missing_file(const std::string& name) {
   return "Il manque le fichier " + name + ".TXT";
 }
 
-// Drive A: to classes/. With nothing copied, the reason when the text file
-// that should go with the roster is not on the drive, or when the roster there
-// is damaged (it would replace the class's pupils and marks); empty once copied.
-std::string copy_from_drive(Platform& pf, const std::string& name, Copied what) {
+// What an import brings from drive A:.
+struct Incoming {
+  std::string roster, texts;
+};
+
+// Reads what is to be copied from drive A:. With nothing read, the reason when
+// the text file that should go with the roster is not on the drive, or when
+// the roster there is damaged (it would replace the class's pupils and marks);
+// empty otherwise.
+std::string read_from_drive(Platform& pf, const std::string& name, Copied what, Incoming& in) {
   drive::Drive d(pf.drive_a);
+  const drive::Drive::Lock lock(d);  // the pair as one writer left it
   const std::optional<std::string> roster_on_drive = d.find(name + ".LVE");
   const std::optional<std::string> texts_on_drive = d.find(name + ".TXT");
   if (what.texts && !texts_on_drive) return missing_file(name);
   if (what.pupils && !roster_on_drive)
     throw RunError(err::kFileNotFound, "no " + name + ".LVE on " + pf.drive_a.string());
-  const std::string texts = what.texts ? d.read(*texts_on_drive, kFileLimit) : std::string();
-  const std::string roster = what.pupils ? d.read(*roster_on_drive, kFileLimit) : std::string();
-  if (what.pupils && roster_state(roster) == RosterState::damaged)
+  in.texts = what.texts ? d.read(*texts_on_drive, kFileLimit) : std::string();
+  in.roster = what.pupils ? d.read(*roster_on_drive, kFileLimit) : std::string();
+  if (what.pupils && !is_sound_roster(in.roster))
     return "Le fichier " + name + ".LVE de la disquette est abîmé"_cp;
+  return {};
+}
 
+// The number of texts of a text file, or nothing when it cannot be read as one.
+std::optional<int> text_count(const std::string& texts) {
+  try {
+    return static_cast<int>(parse_class_texts(texts, ParagraphForm::as_read).size());
+  } catch (const RunError& e) {
+    if (e.code != err::kInputPastEnd) throw;
+    return std::nullopt;
+  }
+}
+
+// Whether a pupil of the roster has a mark or a read marker on a text past
+// the last of `texts`: the two files were not written together.
+bool marks_past_texts(const std::string& roster, const std::string& texts) {
+  const std::optional<int> n = text_count(texts);
+  const RosterState state = roster_state(roster);
+  if (!n || state == RosterState::damaged) return false;
+  const Roster r =
+      state == RosterState::current ? decode_roster(roster) : upgrade_previous_layout(roster);
+  for (int i = 0; i < r.count; ++i) {
+    const PupilRecord& p = r.records[std::size_t(i)];
+    for (int t = *n + 1; t <= kMarkBlocks; ++t) {
+      if (text_read(p, t)) return true;
+      for (int k = 1; k <= kScoredActivities; ++k)
+        if (mark_value(mark_cell(p, t, k))) return true;
+    }
+  }
+  return false;
+}
+
+// The file of classes/ as it is now, or nothing when it cannot be read.
+std::optional<std::string> class_file_now(const fs::path& path) {
+  try {
+    return files::read_file(path, kFileLimit);
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
+}
+
+// Whether the class would hold a roster and a text file that do not go
+// together once the import is done: the stick's pair, or what is copied beside
+// the file of classes/ that stays.
+bool import_looks_mixed(Platform& pf, const std::string& name, Copied what, const Incoming& in) {
+  const fs::path dir = classes_dir(pf);
+  const auto roster =
+      what.pupils ? std::optional(in.roster) : class_file_now(files::find_dos(dir, name + ".LVE"));
+  const auto texts =
+      what.texts ? std::optional(in.texts) : class_file_now(files::find_dos(dir, name + ".TXT"));
+  return roster && texts && marks_past_texts(*roster, *texts);
+}
+
+// The question on row 23; true to go on.
+bool go_on_with_mixed_pair(Ui& ui) {
+  Console& con = ui.con;
+  con.beep();
+  for (;;) {
+    blank_row23(ui, ui.pal.white, ui.pal.black);
+    con.locate(23, 4);
+    con.print("Des notes portent sur des textes absents. Continuer ");
+    const int answer = yes_no_prompt(ui);
+    if (answer == 'O') return true;
+    if (answer == 'N' || answer == keys::kEscape) return false;
+  }
+}
+
+// Into classes/, under the class's lock: both files as a pair, or the one chosen.
+void store_in_classes(Platform& pf, const std::string& name, Copied what, const Incoming& in) {
   const fs::path dir = classes_dir(pf);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw RunError(basic_error_from_errno(ec.value()), "cannot create " + dir.string());
   const fs::path roster_path = files::find_dos(dir, name + ".LVE");
+  const fs::path texts_path = files::find_dos(dir, name + ".TXT");
   files::Lock lock(roster_path);
-  finish_text_move_locked(roster_path);  // a text deletion cut short comes first
-  if (what.texts) files::write_file_atomic(files::find_dos(dir, name + ".TXT"), texts);
-  if (what.pupils) files::write_file_atomic(roster_path, roster);
-  return {};
+  finish_text_move_locked(roster_path);  // a deletion or a copy cut short comes first
+  sweep_class_temporaries_locked(roster_path, texts_path);
+  if (what.texts && what.pupils) {
+    replace_class_pair_locked(roster_path, texts_path, in.roster, in.texts);
+    return;
+  }
+  files::write_file_atomic(what.texts ? texts_path : roster_path,
+                           what.texts ? in.texts : in.roster);
 }
 
 // classes/ to drive A:. False, with nothing copied, when the class has no text file.
@@ -97,18 +178,33 @@ bool copy_to_drive(Platform& pf, const std::string& name) {
     roster = files::read_file(roster_path, kFileLimit);
     texts = files::read_file(texts_path, kFileLimit);
   }
+  // A class that has never had a pupil may still have an empty roster, which
+  // every program here reads as an empty class; another computer refuses an
+  // empty file from a stick, so it travels as a roster of no pupils.
+  if (roster.empty()) roster = encode_roster(Roster{});
   drive::Drive d(pf.drive_a);
-  d.write_atomic(d.find(name + ".LVE").value_or(name + ".LVE"), roster);
-  d.write_atomic(d.find(name + ".TXT").value_or(name + ".TXT"), texts);
+  const drive::Drive::Lock lock(d);
+  // Both files whole on the stick before either takes its name.
+  d.write_atomic_together({{d.find(name + ".LVE").value_or(name + ".LVE"), roster},
+                           {d.find(name + ".TXT").value_or(name + ".TXT"), texts}});
   return true;
 }
 
-// Copies in a disk step (retried after a correction); a missing text file
-// ends the transfer with its notice.
+// Reads and copies in disk steps (each retried after a correction); a
+// missing text file or a damaged roster ends the transfer with its notice, and
+// a pair that does not go together is copied only once the teacher agrees.
 void import_files(TransferProgram& t, const std::string& name, Copied what) {
+  Platform& pf = t.ui.pf;
+  Incoming in;
   std::string refused;
-  disk_step(t.ui, [&] { refused = copy_from_drive(t.ui.pf, name, what); });
+  bool mixed = false;
+  disk_step(t.ui, [&] {
+    refused = read_from_drive(pf, name, what, in);
+    mixed = refused.empty() && import_looks_mixed(pf, name, what, in);
+  });
   if (!refused.empty()) nothing_copied_notice(t.ui, refused);
+  if (mixed && !go_on_with_mixed_pair(t.ui)) cancelled_transfer(t.ui);
+  disk_step(t.ui, [&] { store_in_classes(pf, name, what, in); });
 }
 
 // name + " existe déjà sur le disque " + the directory path, its start cut off
