@@ -58,10 +58,7 @@ std::vector<std::string> list_classes(Platform& pf) {
 
 // The hand-off file as it stands, if it can be read at all.
 std::optional<HandOff> present_handoff(Platform& pf) {
-  const fs::path path = files::find_dos(pf.data_dir, kHandOffName);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  return parse_handoff(files::read_file(path, 4096));
+  return read_handoff_if_any(pf);
 }
 
 // The hand-off file for the chosen class, keeping the launcher's carried value.

@@ -22,6 +22,9 @@ struct Platform {
   std::filesystem::path bin_dir;     // where the five executables are; empty: not checked
   std::vector<std::string> started;  // every program started so far, in order
   uint32_t seed_override = 0;        // non-zero: the seed of every program run (tests)
+  // The run's own directory for the hand-off and identity files; empty: they
+  // are read and written in the data directory, as the old programs did.
+  std::filesystem::path run_dir;
 };
 
 // The names the programs are started by, spelled here only. The build makes one

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/handoff.h"
 #include "launcher/launcher.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path launcher = programs_directory() / lv::programs::kLauncher;
+  ::setenv(lv::kRunVariable, "1", 1);  // a run of its own: its hand-off kept apart
   ::execl(launcher.c_str(), lv::programs::kLauncher, static_cast<char*>(nullptr));
   std::cerr << "livralo: cannot start " << launcher.string() << ": " << std::strerror(errno)
             << "\n";

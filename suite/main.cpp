@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common/handoff.h"
 #include "common/settings.h"
 #include "platform/errors.h"
 #include "platform/terminal_backend.h"
@@ -36,6 +37,8 @@ void run_on_terminal(lv::TerminalBackend& backend) {
   lv::Console con(backend);
   lv::Platform pf{con, std::filesystem::current_path(), drive_a_directory(), own_directory(), {},
                   0};
+  const auto run = lv::start_run(pf.data_dir);  // removed on the way out, by any path
+  if (run) pf.run_dir = run->path();
   lv::run_suite(pf, lv::suite_programs(), LV_PROGRAM_NAME);
 }
 

@@ -27,10 +27,7 @@ enum Direction { kImport = 1, kExport = 2, kEnd = 3 };
 
 // The hand-off file's colour flag; its other items are not used here.
 int colour_flag(Platform& pf) {
-  const auto bytes = files::read_file(files::find_dos(pf.data_dir, kHandOffName), 4096);
-  const auto h = parse_handoff(bytes);
-  if (!h) throw RunError(err::kInputPastEnd, "damaged " + std::string(kHandOffName));
-  return h->colour_flag;
+  return read_handoff_unchecked(pf).colour_flag;
 }
 
 void start_up(TransferProgram& t) {
