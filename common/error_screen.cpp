@@ -3,11 +3,14 @@
 #include "common/error_screen.h"
 
 #include <array>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
+#include "platform/scripted_backend.h"
 
 namespace lv {
 namespace {
@@ -110,6 +113,13 @@ void with_error_screen(Ui& ui, const std::function<void()>& body) {
     return;
   } catch (const RunError& e) {
     code = e.code;
+  } catch (const ScriptExhausted&) {
+    throw;  // a test's script has ended: no fault of the program
+  } catch (const std::bad_alloc&) {
+    code = err::kOutOfMemory;
+  } catch (const std::exception&) {
+    // A fault of the program itself: it ends on the screen, never off it.
+    code = err::kInternalError;
   }
   // The restart itself can fail (a program missing from the executables'
   // directory): the screen then names that error, again after a key each time,

@@ -68,6 +68,12 @@ void remove_journal(const fs::path& path) {
     throw RunError(basic_error_from_errno(errno), "cannot remove " + path.string());
 }
 
+void move_aside(const fs::path& journal) {
+  const fs::path aside = damaged_journal_of(journal.parent_path() / journal.stem());
+  if (::rename(journal.c_str(), aside.c_str()) != 0)
+    throw RunError(basic_error_from_errno(errno), "cannot move aside " + journal.string());
+}
+
 // The roster's bytes in the current layout, converting a previous-layout file
 // as the pupil program would.
 std::string current_roster_bytes(const std::string& bytes) {
@@ -85,6 +91,10 @@ bool read_number(std::string_view& s, long& out) {
 }
 
 }  // namespace
+
+fs::path damaged_journal_of(const fs::path& roster) {
+  return fs::path(roster.string() + ".jnl.BAD");
+}
 
 fs::path class_texts_path(Platform& pf, std::string_view class_name) {
   return files::find_dos(classes_dir(pf), std::string(class_name) + ".TXT");
@@ -188,9 +198,21 @@ void finish_text_move_locked(const fs::path& roster) {
   const fs::path journal = journal_of(roster);
   std::error_code ec;
   if (!fs::exists(journal, ec)) return;  // the usual case: one look, no listing
-  const auto bytes = read_if_present(journal);
+  std::optional<std::string> bytes;
+  try {
+    bytes = read_if_present(journal);
+  } catch (const RunError& e) {
+    if (e.code != err::kInputPastEnd) throw;
+    bytes = std::string();  // too large, or not a plain file: damaged
+  }
   if (!bytes) return;
   const auto move = decode_text_move(*bytes);
+  if (!move) {
+    // Nothing can be replaced from a journal that cannot be read: it is kept
+    // aside for whoever looks into it, and the class goes on as it stands.
+    move_aside(journal);
+    return;
+  }
   const std::string stem = roster.stem().string();
   const fs::path texts_path = files::find_dos(roster.parent_path(), stem + ".TXT");
   const std::string texts_now = read_if_present(texts_path).value_or("");
@@ -198,9 +220,9 @@ void finish_text_move_locked(const fs::path& roster) {
   // Each file must be as the move found it or as it left it; otherwise the
   // class has been replaced whole since (copied from a disk), and the move no
   // longer applies.
-  const bool texts_known = move && (texts_now == move->old_texts || texts_now == move->new_texts);
-  const bool roster_known = move && (!move->has_roster || roster_now == move->old_roster ||
-                                     roster_now == move->new_roster);
+  const bool texts_known = (texts_now == move->old_texts || texts_now == move->new_texts);
+  const bool roster_known =
+      (!move->has_roster || roster_now == move->old_roster || roster_now == move->new_roster);
   if (texts_known && roster_known) {
     if (move->has_roster && roster_now != move->new_roster)
       files::write_file_atomic(roster, move->new_roster);
@@ -224,11 +246,16 @@ std::optional<TextMove> decode_text_move(std::string_view bytes) {
   long v[6] = {};
   for (long& n : v)
     if (!read_number(s, n)) return std::nullopt;
-  if (!s.starts_with("\n") || v[1] > 1) return std::nullopt;
+  if (!s.starts_with("\n") || v[1] > 1 || v[0] < 1 || v[0] > kMaxTexts) return std::nullopt;
   s.remove_prefix(1);
-  std::size_t total = 0;
-  for (int i = 2; i < 6; ++i) total += std::size_t(v[i]);
-  if (total != s.size()) return std::nullopt;
+  // The four lengths must sum to the bytes that follow, each one checked
+  // against what is left so that no sum can wrap round.
+  std::size_t left = s.size();
+  for (int i = 2; i < 6; ++i) {
+    if (std::size_t(v[i]) > left) return std::nullopt;
+    left -= std::size_t(v[i]);
+  }
+  if (left != 0) return std::nullopt;
   TextMove m;
   m.deleted = static_cast<int>(v[0]);
   m.has_roster = v[1] == 1;

@@ -54,8 +54,11 @@ bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
 // Completes a deletion interrupted by a crash, if its journal is there. The
 // first form takes the class's lock; the second is for a caller holding it,
 // with the roster's path.
+// A journal that cannot be read is moved aside as damaged_journal_of(roster)
+// (the roster's name + ".jnl.BAD"), with nothing replaced.
 void finish_text_move(Platform& pf, std::string_view class_name);
 void finish_text_move_locked(const std::filesystem::path& roster);
+std::filesystem::path damaged_journal_of(const std::filesystem::path& roster);
 
 // The journal of one deletion: both files before and after it.
 struct TextMove {

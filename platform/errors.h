@@ -14,6 +14,8 @@ constexpr int kDeviceFault = 25, kOutOfPaper = 27, kFileNotFound = 53, kDeviceIo
               kPathAccess = 75, kPathNotFound = 76;
 constexpr int kBadRecordNumber = 63;  // a record that no longer holds the expected pupil
 constexpr int kTextChanged = 77;      // a text edited or deleted while a pupil worked on it
+constexpr int kOutOfMemory = 7;       // std::bad_alloc
+constexpr int kInternalError = 51;    // any other exception that is not a RunError
 // Outside BASIC's numbers: the class's lock was not had by its deadline, as
 // when another computer froze while it held it.
 constexpr int kClassInUse = 100;

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/program.h"
 #include "suite/terminal_text.h"
+#include "suite/unforeseen_end.h"
 
 namespace {
 
@@ -88,7 +89,10 @@ void offer_first_class(const fs::path& dir) {
 
 }  // namespace
 
+constexpr char kCommandName[] = "livralo";
+
 int main(int argc, char** argv) {
+  std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   std::optional<std::string> data;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "suite/class_report.h"
 #include "suite/terminal_text.h"
+#include "suite/unforeseen_end.h"
 
 namespace {
 
@@ -59,7 +60,10 @@ std::string reason(const lv::RunError& e) {
 
 }  // namespace
 
+constexpr char kCommandName[] = "lv_report";
+
 int main(int argc, char** argv) {
+  std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--csv")) return usage();
   const std::string class_name = lv::files::ascii_upper(argv[1]);
   if (class_name.find('.') != std::string::npos || !lv::files::is_dos_name(class_name + ".LVE")) {
@@ -81,6 +85,12 @@ int main(int argc, char** argv) {
       lv::files::Lock lock(roster_file);
       lv::finish_text_move_locked(roster_file);
     }
+    const fs::path aside = lv::damaged_journal_of(roster_file);
+    if (fs::exists(aside, ec))
+      say(std::cerr,
+          "lv_report : journal de suppression abîmé mis de côté, rien n'y a été repris : "
+          "classes/" +
+              aside.filename().string() + "\n");
     const std::string roster_bytes = lv::files::read_file(roster_file);
     if (lv::roster_state(roster_bytes) != lv::RosterState::current) {
       say(std::cerr, "lv_report : la liste des élèves de " + class_name +

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/words.h"
 #include "platform/errors.h"
+#include "suite/unforeseen_end.h"
 
 namespace {
 
@@ -40,7 +41,10 @@ int usage() {
 
 }  // namespace
 
+constexpr char kCommandName[] = "lv_settings";
+
 int main(int argc, char** argv) {
+  std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   if (argc < 2) return usage();
   const std::string cmd = argv[1];
   const auto dir = std::filesystem::current_path();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,39 @@ TEST(ErrorScreen, ThePupilProgramTakesAClickAsEnter) {
   }
   EXPECT_EQ(started, "eleve_lv");
   EXPECT_EQ(rig.bg_at(12, 40), 1) << "cleared to blue before the restart";
+}
+
+}  // namespace
+}  // namespace lv
+
+namespace lv {
+namespace {
+
+// Nothing unforeseen ends a program off its error screen: memory exhausted is
+// "Erreur système n°7", any other exception that is not a run-time error n°51;
+// both end the program after one key. A test's end of script is let through.
+TEST(ErrorScreen, UnforeseenExceptionsReachTheScreenWithANumber) {
+  const struct {
+    std::function<void()> body;
+    const char* shown;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, "Erreur système n°7"},
+      {[] { throw std::length_error("basic_string::_M_create"); }, "Erreur système n°51"},
+      {[] { throw std::out_of_range("vector"); }, "Erreur système n°51"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    EXPECT_THROW(with_error_screen(rig.ui, c.body), ScriptExhausted);
+    EXPECT_NE(rig.row(12).find(c.shown), std::string::npos) << rig.row(12);
+    Rig ends;
+    ends.sb.key(13);
+    with_error_screen(ends.ui, c.body);
+    EXPECT_EQ(ends.sb.remaining(), 0u);
+    EXPECT_EQ(ends.pf.started.size(), 0u) << "nothing restarted";
+  }
+  Rig rig;
+  EXPECT_THROW(with_error_screen(rig.ui, [] { throw ScriptExhausted("end"); }), ScriptExhausted);
+  EXPECT_EQ(rig.con.beeps, 0) << "no error screen for a test's end of script";
 }
 
 }  // namespace

@@ -169,8 +169,34 @@ TEST(TextLibrary, DamagedJournalsAreRefusedByTheDecoder) {
   EXPECT_EQ(decode_text_move(good), m);
   for (const std::string& bad :
        {std::string(), good.substr(0, good.size() - 1), good + "x",
-        std::string("LIVRALO-DELETE 2 3 0 0 0 0\n"), "OTHER" + good.substr(14)})
+        std::string("LIVRALO-DELETE 2 3 0 0 0 0\n"), "OTHER" + good.substr(14),
+        // Lengths whose sum wraps round to the four bytes that follow.
+        std::string("LIVRALO-DELETE 1 0 9223372036854775807 9223372036854775807 2 4\nABCD"),
+        std::string("LIVRALO-DELETE 1 1 18446744073709551615 1 2 2\nABCD"),
+        std::string("LIVRALO-DELETE 1 1 1 1 1 99999999999999999999\nABCD")})
     EXPECT_FALSE(decode_text_move(bad).has_value()) << bad;
+}
+
+// A journal that cannot be read is moved aside as NAME.LVE.jnl.BAD: nothing is
+// replaced, and the class goes on (marks record, texts change).
+TEST(TextLibrary, ADamagedJournalIsMovedAsideAndTheClassGoesOn) {
+  for (const std::string& damaged :
+       {std::string("LIVRALO-DELETE 1 0 9223372036854775807 9223372036854775807 2 4\nABCD"),
+        std::string("LIVRALO-DELETE 2 1 3\n"), std::string("\x00\xff garbage", 10)}) {
+    Room room;
+    const std::string roster = room.roster(), texts = room.texts();
+    room.rig.write("classes/CM1.LVE.jnl", damaged);
+    finish_text_move(room.rig.pf, "CM1");
+    EXPECT_FALSE(room.journal_left());
+    EXPECT_EQ(room.rig.read("classes/CM1.LVE.jnl.BAD"), damaged);
+    EXPECT_EQ(room.roster(), roster);
+    EXPECT_EQ(room.texts(), texts);
+
+    room.rig.write("classes/CM1.LVE.jnl", damaged);
+    ASSERT_TRUE(record_mark(room.rig.pf, "CM1.LVE", 1, "MARTIN", "Léa"_cp, 1, 1, 10));
+    EXPECT_FALSE(room.journal_left());
+    EXPECT_EQ(add_class_text(room.rig.pf, "CM1", {"Quatre", {"Encore."}}), TextSave::saved);
+  }
 }
 
 }  // namespace

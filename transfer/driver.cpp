@@ -1,6 +1,8 @@
 // The transfer program: the explanation screen, the choice of direction, the
 // class lists and the class chooser, then the copy. It ends by starting the
 // launcher `menu`, by starting again from the top, or from its error screen.
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "platform/files.h"
+#include "platform/scripted_backend.h"
 #include "transfer/program.h"
 #include "transfer/transfer.h"
 
@@ -173,6 +176,12 @@ void copie_lv_main(Platform& pf) {
       return;
     } catch (const RunError& e) {
       code = e.code;
+    } catch (const ScriptExhausted&) {
+      throw;  // a test's script has ended: no fault of the program
+    } catch (const std::bad_alloc&) {
+      code = err::kOutOfMemory;  // shown as a system error, which ends the program
+    } catch (const std::exception&) {
+      code = err::kInternalError;
     }
     // An error outside a disk step: after its correction prompt the program
     // starts again from the top. The screen itself can fail (a restart that
