@@ -301,10 +301,30 @@ bool upgrade_roster(Platform& pf, std::string_view roster_name) {
   return true;
 }
 
-bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
-               std::string_view first_name) {
-  return change_locked(pf, roster_name, [&](Roster& r) {
-    if (r.count >= kMaxPupils) return false;
+bool update_roster_if(Platform& pf, std::string_view roster_name,
+                      const std::function<bool(Roster&)>& change) {
+  return change_locked(pf, roster_name, change);
+}
+
+bool names_taken(const Roster& r, std::string_view surname, std::string_view first_name,
+                 int except) {
+  const std::string wanted = name_fields(surname, first_name);
+  for (int i = 1; i <= std::clamp(r.count, 0, kMaxPupils); ++i) {
+    const PupilRecord& p = r.records[std::size_t(i - 1)];
+    if (i != except && name_fields(p.surname, p.first_name) == wanted) return true;
+  }
+  return false;
+}
+
+AddPupil add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
+                   std::string_view first_name) {
+  AddPupil result = AddPupil::added;
+  change_locked(pf, roster_name, [&](Roster& r) {
+    if (r.count >= kMaxPupils)
+      result = AddPupil::class_full;
+    else if (names_taken(r, surname, first_name))
+      result = AddPupil::names_taken;
+    if (result != AddPupil::added) return false;
     PupilRecord& p = r.records[std::size_t(r.count)];
     p = PupilRecord{};
     p.surname = trim_right(field(surname, kNameWidth));
@@ -312,6 +332,7 @@ bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surn
     ++r.count;
     return true;
   });
+  return result;
 }
 
 void rename_pupil(Platform& pf, std::string_view roster_name, int record, std::string_view surname,

@@ -229,9 +229,10 @@ TEST(RosterUpgrade, FewPupilsGetBlankRecordsAfterThem) {
 TEST(RosterOperations, AddRenameDelete) {
   test::Rig rig;
   rig.write("classes/CM1.LVE", encode_roster(Roster{}));
-  EXPECT_TRUE(add_pupil(rig.pf, "CM1.LVE", "DUPONT", "Marie"));
-  EXPECT_TRUE(add_pupil(rig.pf, "CM1.LVE", "MARTIN", "Paul"));
-  EXPECT_TRUE(add_pupil(rig.pf, "cm1.lve", "DURAND", "Luc"));
+  EXPECT_EQ(add_pupil(rig.pf, "CM1.LVE", "DUPONT", "Marie"), AddPupil::added);
+  EXPECT_EQ(add_pupil(rig.pf, "CM1.LVE", "MARTIN", "Paul"), AddPupil::added);
+  EXPECT_EQ(add_pupil(rig.pf, "cm1.lve", "DURAND", "Luc"), AddPupil::added);
+  EXPECT_EQ(add_pupil(rig.pf, "CM1.LVE", "DURAND", "Luc"), AddPupil::names_taken);
   rename_pupil(rig.pf, "CM1.LVE", 2, "MARTINEZ", "Paulo");
   ASSERT_TRUE(record_mark(rig.pf, "CM1.LVE", 3, "DURAND", "Luc", 1, 1, 8));
   delete_pupil(rig.pf, "CM1.LVE", 1);
@@ -262,7 +263,7 @@ TEST(RosterOperations, AFortiethPupilIsRefused) {
   r.count = 39;
   rig.write("classes/CM1.LVE", encode_roster(r));
   const std::string before = rig.read("classes/CM1.LVE");
-  EXPECT_FALSE(add_pupil(rig.pf, "CM1.LVE", "X", "Y"));
+  EXPECT_EQ(add_pupil(rig.pf, "CM1.LVE", "X", "Y"), AddPupil::class_full);
   EXPECT_EQ(rig.read("classes/CM1.LVE"), before);
 }
 
