@@ -225,7 +225,9 @@ void create_class_files(Platform& pf, const std::string& name) {
   const fs::path dir = pf.data_dir / "classes";
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw RunError(basic_error_from_errno(ec.value()), "classes directory: " + ec.message());
+  if (ec)
+    throw RunError(files::data_error_from_errno(ec.value()), "classes directory: " + ec.message(),
+                   dir.string());
   files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}));
   write_roster(pf, name + ".LVE", Roster{});
 }

@@ -18,6 +18,11 @@
 
 namespace lv::files {
 
+int data_error_from_errno(int errnum) {
+  if (errnum == EACCES || errnum == EPERM || errnum == EROFS) return err::kAccessRefused;
+  return basic_error_from_errno(errnum);
+}
+
 std::string ascii_upper(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -83,9 +88,11 @@ bool is_device_name(std::string_view base) {
          b[3] <= '9';
 }
 
-[[noreturn]] void fail(int errnum, const std::string& what, const fs::path& path) {
-  throw RunError(basic_error_from_errno(errnum),
-                 what + " " + path.string() + ": " + std::strerror(errnum));
+[[noreturn]] void fail(int errnum, const std::string& what, const fs::path& path,
+                       const fs::path& concerned = {}) {
+  throw RunError(data_error_from_errno(errnum),
+                 what + " " + path.string() + ": " + std::strerror(errnum),
+                 (concerned.empty() ? path : concerned).string());
 }
 
 std::string temporary_prefix(const fs::path& path) {
@@ -179,7 +186,7 @@ void replace_file(const fs::path& path, std::string_view bytes, std::optional<mo
   for (int attempt = 0; fd < 0; ++attempt) {
     tmp = dir / (prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt));
     fd = sys_open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
-    if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", tmp);
+    if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", tmp, path);
   }
   // Any failure from here on removes the temporary file and keeps the old one.
   auto abandon = [&](int e, const char* what) {

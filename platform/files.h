@@ -16,6 +16,11 @@ namespace lv::files {
 
 namespace fs = std::filesystem;
 
+// The error number of a failure in the data directory: an access refused
+// (EACCES, EPERM, EROFS) is err::kAccessRefused, the rest as
+// basic_error_from_errno. Every RunError of this layer carries the file concerned.
+int data_error_from_errno(int errnum);
+
 // A plain DOS file name: 1 to 8 name characters, an optional dot and 1 to 3
 // more, no path separator, drive, control character, "." or "..", no reserved
 // device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9).

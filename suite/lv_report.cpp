@@ -43,6 +43,7 @@ std::string reason(const lv::RunError& e) {
     case lv::err::kPathNotFound:
       return "fichier ou dossier introuvable";
     case lv::err::kPermissionDenied:
+    case lv::err::kAccessRefused:
     case lv::err::kPathAccess:
       return "accès refusé";
     case lv::err::kDiskFull:

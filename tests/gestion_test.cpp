@@ -443,7 +443,7 @@ TEST(Gestion, ADiskFullOrReadOnlyWhileSavingShowsTheErrorScreenAndKeepsTheOldFil
     int errnum;
     const char* message;
   } cases[] = {{"full", files::Op::write, ENOSPC, "Disque plein"},
-               {"read-only", files::Op::open, EROFS, "Disquette protégée"}};
+               {"read-only", files::Op::open, EROFS, "Accès refusé : classes/CM1.LVE.lck"}};
   const auto type_a_text = [](ScriptedBackend& s) {
     item(s, 1);
     s.type("Titre").key(kEnter).type(kLongEnough).key(kTab);

@@ -170,12 +170,14 @@ void copie_lv_main(Platform& pf) {
   transfer::TransferProgram t{ui, {}};
   try {
     int code = 0;
+    std::string file;
     try {
       transfer::start_up(t);
       transfer::main_loop(t);
       return;
     } catch (const RunError& e) {
       code = e.code;
+      file = e.path;
     } catch (const ScriptExhausted&) {
       throw;  // a test's script has ended: no fault of the program
     } catch (const std::bad_alloc&) {
@@ -188,10 +190,11 @@ void copie_lv_main(Platform& pf) {
     // finds no program): it then names that error.
     for (;;) {
       try {
-        transfer::transfer_error(ui, code);
+        transfer::transfer_error(ui, code, file);
         transfer::restart(ui);
       } catch (const RunError& e) {
         code = e.code;
+        file = e.path;
       }
     }
   } catch (const transfer::TransferEnds&) {
