@@ -25,7 +25,8 @@ constexpr std::size_t kIdentityLimit = 64;
 void write_pair_file(Platform& pf, const char* name, std::string_view bytes) {
   const auto path = files::find_dos(handoff_write_dir(pf), name);
   if (!pf.run_dir.empty()) files::sweep_temporaries(path);
-  files::write_file_atomic(path, bytes);
+  files::replace_file(path, bytes);
+  if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
 }
 
 }  // namespace

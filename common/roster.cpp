@@ -96,9 +96,10 @@ void check_record(const Roster& r, int record) {
 
 // The directory of the roster is flushed once the lock is let go: the new
 // roster is whole and in place already, and the next computer need not wait
-// for the flush. The change is reported done only after it.
-void flush_classes(const std::filesystem::path& path) {
-  files::sync_directory(path.parent_path());
+// for the flush. The change is made whatever the flush does; a failed flush
+// is noted for the user, not reported as a failed change.
+void flush_classes(Platform& pf, const std::filesystem::path& path) {
+  if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
 }
 
 // Reads the roster under the lock, applies `change` and replaces the file when
@@ -109,14 +110,14 @@ bool change_locked(Platform& pf, std::string_view roster_name,
   {
     files::Lock lock(path);
     // A deletion of a text that a crash interrupted moves its marks first.
-    finish_text_move_locked(path);
+    if (!finish_text_move_locked(path)) pf.write_unconfirmed = true;
     files::sweep_temporaries(path);
     Roster r = read_current(path);
     if (!change(r)) return false;
     if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
     files::replace_file(path, encode_roster(r));
   }
-  flush_classes(path);
+  flush_classes(pf, path);
   return true;
 }
 
@@ -128,7 +129,7 @@ void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r)
     files::sweep_temporaries(path);
     files::replace_file(path, encode_roster(r));
   }
-  flush_classes(path);
+  flush_classes(pf, path);
 }
 
 }  // namespace
@@ -297,7 +298,8 @@ bool upgrade_roster(Platform& pf, std::string_view roster_name) {
     case RosterState::previous_layout:
       break;
   }
-  files::write_file_atomic(path, encode_roster(upgrade_previous_layout(bytes)));
+  files::replace_file(path, encode_roster(upgrade_previous_layout(bytes)));
+  flush_classes(pf, path);
   return true;
 }
 

@@ -48,18 +48,25 @@ std::vector<ClassText> lines_of(std::string_view bytes) {
   return texts;
 }
 
+// Replaces a file of the class folder. Once the new file has its name the
+// change is made: a failed flush of the folder is noted, not an error.
+void replace_in_classes(Platform& pf, const fs::path& path, std::string_view bytes) {
+  files::replace_file(path, bytes);
+  if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
+}
+
 // Runs `change` on the texts under the class's lock and writes them back when
 // it says so.
 TextSave change_texts(Platform& pf, std::string_view class_name,
                       const std::function<TextSave(std::vector<ClassText>&)>& change) {
   const fs::path roster = lock_anchor(pf, class_name);
   files::Lock lock(roster);
-  finish_text_move_locked(roster);
+  if (!finish_text_move_locked(roster)) pf.write_unconfirmed = true;
   const fs::path path = class_texts_path(pf, class_name);
   files::sweep_temporaries(path);
   std::vector<ClassText> texts = lines_of(read_if_present(path).value_or("0\r\n"));
   const TextSave result = change(texts);
-  if (result == TextSave::saved) files::write_file_atomic(path, format_class_texts(texts));
+  if (result == TextSave::saved) replace_in_classes(pf, path, format_class_texts(texts));
   return result;
 }
 
@@ -127,7 +134,7 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
                            const ClassText& before) {
   const fs::path roster = lock_anchor(pf, class_name);
   files::Lock lock(roster);
-  finish_text_move_locked(roster);
+  if (!finish_text_move_locked(roster)) pf.write_unconfirmed = true;
   const fs::path texts_path = class_texts_path(pf, class_name);
   files::sweep_temporaries(texts_path);
   files::sweep_temporaries(roster);
@@ -146,10 +153,27 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
     move.new_roster = roster_without_text(current_roster_bytes(*bytes), number);
   }
   const fs::path journal = journal_of(roster);
-  files::write_file_atomic(journal, encode_text_move(move));
-  if (move.has_roster) files::write_file_atomic(roster, move.new_roster);
-  files::write_file_atomic(texts_path, move.new_texts);
-  remove_journal(journal);
+  replace_in_classes(pf, journal, encode_text_move(move));
+  try {
+    if (move.has_roster) replace_in_classes(pf, roster, move.new_roster);
+  } catch (const RunError&) {
+    // No file of the class has been replaced: the deletion did not happen,
+    // and its journal must not make the next program do it.
+    ::unlink(journal.c_str());
+    throw;
+  }
+  try {
+    replace_in_classes(pf, texts_path, move.new_texts);
+  } catch (const RunError&) {
+    // The roster is replaced already: the journal stays, and the next holder
+    // of the lock completes the deletion once the disk lets it.
+    if (move.has_roster) return TextSave::begun;
+    ::unlink(journal.c_str());
+    throw;
+  }
+  // Both files are new: a journal that cannot be removed now only makes the
+  // next holder of the lock find nothing left to do.
+  ::unlink(journal.c_str());
   return TextSave::saved;
 }
 
@@ -194,10 +218,10 @@ void finish_text_move(Platform& pf, std::string_view class_name) {
   finish_text_move_locked(roster);
 }
 
-void finish_text_move_locked(const fs::path& roster) {
+bool finish_text_move_locked(const fs::path& roster) {
   const fs::path journal = journal_of(roster);
   std::error_code ec;
-  if (!fs::exists(journal, ec)) return;  // the usual case: one look, no listing
+  if (!fs::exists(journal, ec)) return true;  // the usual case: one look, no listing
   std::optional<std::string> bytes;
   try {
     bytes = read_if_present(journal);
@@ -205,13 +229,13 @@ void finish_text_move_locked(const fs::path& roster) {
     if (e.code != err::kInputPastEnd) throw;
     bytes = std::string();  // too large, or not a plain file: damaged
   }
-  if (!bytes) return;
+  if (!bytes) return true;
   const auto move = decode_text_move(*bytes);
   if (!move) {
     // Nothing can be replaced from a journal that cannot be read: it is kept
     // aside for whoever looks into it, and the class goes on as it stands.
     move_aside(journal);
-    return;
+    return true;
   }
   const std::string stem = roster.stem().string();
   const fs::path texts_path = files::find_dos(roster.parent_path(), stem + ".TXT");
@@ -223,12 +247,17 @@ void finish_text_move_locked(const fs::path& roster) {
   const bool texts_known = (texts_now == move->old_texts || texts_now == move->new_texts);
   const bool roster_known =
       (!move->has_roster || roster_now == move->old_roster || roster_now == move->new_roster);
+  bool confirmed = true;
+  const auto replace = [&](const fs::path& path, const std::string& contents) {
+    files::replace_file(path, contents);
+    confirmed = files::try_sync_directory(path.parent_path()) && confirmed;
+  };
   if (texts_known && roster_known) {
-    if (move->has_roster && roster_now != move->new_roster)
-      files::write_file_atomic(roster, move->new_roster);
-    if (texts_now != move->new_texts) files::write_file_atomic(texts_path, move->new_texts);
+    if (move->has_roster && roster_now != move->new_roster) replace(roster, move->new_roster);
+    if (texts_now != move->new_texts) replace(texts_path, move->new_texts);
   }
   remove_journal(journal);
+  return confirmed;
 }
 
 std::string encode_text_move(const TextMove& m) {

@@ -156,6 +156,14 @@ void record_score(ExerciseState& st, int k) {
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
   blank_row23(ui, -1, -1);
+  if (ui.pf.write_unconfirmed) {
+    // The mark is stored (the new roster has its name); only the folder's
+    // flush failed. Said once, left of the Enter symbol.
+    ui.pf.write_unconfirmed = false;
+    ui.con.locate(23, 2);
+    ui.con.color(ui.pal.light_red);
+    ui.con.print("Écriture non confirmée par le disque"_cp);
+  }
   enter_prompt(ui, ui.pal.black, false);
 }
 

@@ -231,6 +231,15 @@ void sync_directory(const fs::path& dir) {
   if (synced != 0 && e != EINVAL) fail(e, "cannot flush directory", dir);
 }
 
+bool try_sync_directory(const fs::path& dir) {
+  try {
+    sync_directory(dir);
+    return true;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
 void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
                        std::optional<gid_t> group) {
   replace_file(path, bytes, mode, group);

@@ -61,6 +61,9 @@ void replace_file(const fs::path& path, std::string_view bytes,
                   std::optional<mode_t> mode = std::nullopt,
                   std::optional<gid_t> group = std::nullopt);
 void sync_directory(const fs::path& dir);
+// The same once a file has taken its new name: the change is made whatever
+// the flush does, so a failure is no error; false when the flush failed.
+bool try_sync_directory(const fs::path& dir);
 
 // Removes temporary files left by an interrupted write_file_atomic of `path`.
 void sweep_temporaries(const fs::path& path);

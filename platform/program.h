@@ -25,6 +25,9 @@ struct Platform {
   // The run's own directory for the hand-off and identity files; empty: they
   // are read and written in the data directory, as the old programs did.
   std::filesystem::path run_dir;
+  // A change was made (the new file has its name) but the flush of its folder
+  // failed: the disk did not confirm it. Said once to the user, then cleared.
+  bool write_unconfirmed = false;
 };
 
 // The names the programs are started by, spelled here only. The build makes one

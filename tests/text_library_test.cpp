@@ -4,7 +4,9 @@
 #include "common/text_library.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "common/class_text.h"
 #include "common/roster.h"
 #include "platform/cp850.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "tests/support/mounts.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -197,6 +202,117 @@ TEST(TextLibrary, ADamagedJournalIsMovedAsideAndTheClassGoesOn) {
     EXPECT_FALSE(room.journal_left());
     EXPECT_EQ(add_class_text(room.rig.pf, "CM1", {"Quatre", {"Encore."}}), TextSave::saved);
   }
+}
+
+// A deletion that fails before any file of the class is replaced did not
+// happen: its journal goes, the class stays as it was, the error is the
+// teacher's to see, and marks record at once.
+TEST(TextLibrary, ADeletionFailingBeforeItsFirstReplacementLeavesTheClassAsItWas) {
+  // The calls of one deletion: the journal, then the roster, then the texts,
+  // each written, flushed, closed, renamed; the directory flushed after each.
+  const struct {
+    const char* what;
+    files::Op op;
+    int nth;
+    int errnum;
+    int code;
+  } cases[] = {
+      {"the journal's write", files::Op::write, 1, ENOSPC, err::kDiskFull},
+      {"the roster's write", files::Op::write, 2, ENOSPC, err::kDiskFull},
+      {"the roster's flush", files::Op::fsync, 3, EIO, err::kDeviceIo},
+      {"the roster's rename", files::Op::rename, 2, EROFS, err::kAccessRefused},
+  };
+  for (const auto& c : cases) {
+    Room room;
+    const std::string roster = room.roster(), texts = room.texts();
+    int code = 0;
+    {
+      files::FaultPlan plan;
+      plan.fail(c.op, c.nth, c.errnum);
+      code = test::run_error_code([&] { delete_class_text(room.rig.pf, "CM1", 2, kThree[1]); });
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_FALSE(room.journal_left()) << c.what;
+    EXPECT_EQ(room.roster(), roster) << c.what;
+    EXPECT_EQ(room.texts(), texts) << c.what;
+    EXPECT_TRUE(record_mark(room.rig.pf, "CM1.LVE", 1, "MARTIN", "Léa"_cp, 3, 1, 10)) << c.what;
+    EXPECT_EQ(mark_cell(decode_roster(room.roster()).records[0], 3, 1), "10") << c.what;
+  }
+}
+
+// One that fails once the roster is replaced is begun: the text editor hears
+// so, and the next holder of the lock completes it before its own change.
+TEST(TextLibrary, ADeletionFailingAfterTheRosterIsReplacedIsCompletedByTheNextHolder) {
+  Room expected;
+  ASSERT_EQ(delete_class_text(expected.rig.pf, "CM1", 2, kThree[1]), TextSave::saved);
+  for (const files::Op op : {files::Op::write, files::Op::rename}) {
+    Room room;
+    {
+      files::FaultPlan plan;
+      plan.fail(op, 3, ENOSPC);  // the texts' write or rename
+      EXPECT_EQ(delete_class_text(room.rig.pf, "CM1", 2, kThree[1]), TextSave::begun);
+    }
+    EXPECT_TRUE(room.journal_left());
+    EXPECT_EQ(room.roster(), expected.roster());
+    EXPECT_EQ(room.texts(), format_class_texts(kThree));
+    // The next mark, on text 2 of the class as it now is (the old text 3).
+    ASSERT_TRUE(record_mark(room.rig.pf, "CM1.LVE", 1, "MARTIN", "Léa"_cp, 2, 1, 10));
+    EXPECT_FALSE(room.journal_left());
+    EXPECT_EQ(room.texts(), expected.texts());
+    Roster r = decode_roster(expected.roster());
+    r.records[0].counter += 1;
+    set_mark(r.records[0], 2, 1, 10);
+    EXPECT_EQ(room.roster(), encode_roster(r));
+  }
+}
+
+// The directory's flush failing after a rename: the change is made, and the
+// run is told that the disk did not confirm it.
+TEST(TextLibrary, AFlushFailingAfterARenameDoesNotUndoTheDeletion) {
+  Room expected;
+  ASSERT_EQ(delete_class_text(expected.rig.pf, "CM1", 2, kThree[1]), TextSave::saved);
+  for (int nth : {2, 4, 6}) {  // after the journal's, the roster's, the texts' rename
+    Room room;
+    {
+      files::FaultPlan plan;
+      plan.fail(files::Op::fsync, nth, EIO);
+      EXPECT_EQ(delete_class_text(room.rig.pf, "CM1", 2, kThree[1]), TextSave::saved) << nth;
+    }
+    EXPECT_FALSE(room.journal_left()) << nth;
+    EXPECT_EQ(room.roster(), expected.roster()) << nth;
+    EXPECT_EQ(room.texts(), expected.texts()) << nth;
+    EXPECT_TRUE(room.rig.pf.write_unconfirmed) << nth;
+  }
+}
+
+// The same on a real small disk: two texts and three pupils with 40 KiB free,
+// room for the journal but not for the new roster beside it.
+TEST(TextLibrary, OnANearlyFullDiskAFailedDeletionLeavesMarksRecording) {
+  test::Rig rig;
+  const std::filesystem::path classes = rig.dir.path / "classes";
+  const int status = test::in_own_mount_namespace([&] {
+    if (::mount("tmpfs", classes.c_str(), "tmpfs", 0, "size=64k") != 0) return test::kNoMounts;
+    const std::vector<ClassText> two = {kThree[0], kThree[1]};
+    Roster r;
+    r.count = 3;
+    r.records[0] = {"MARTIN", "Léa"_cp, 0, std::string(400, ' ')};
+    r.records[1] = {"DURAND", "Théo"_cp, 0, std::string(400, ' ')};
+    r.records[2] = {"PETIT", "Zoé"_cp, 0, std::string(400, ' ')};
+    rig.write("classes/CM1.TXT", format_class_texts(two));
+    rig.write("classes/CM1.LVE", encode_roster(r));
+    const std::string roster = rig.read("classes/CM1.LVE"), texts = rig.read("classes/CM1.TXT");
+    const int code = test::run_error_code([&] { delete_class_text(rig.pf, "CM1", 2, kThree[1]); });
+    if (code != err::kDiskFull) return 10;
+    if (std::filesystem::exists(classes / "CM1.LVE.jnl")) return 11;
+    if (rig.read("classes/CM1.LVE") != roster || rig.read("classes/CM1.TXT") != texts) return 12;
+    for (int k = 1; k <= 3; ++k)
+      if (!record_mark(rig.pf, "CM1.LVE", k, r.records[std::size_t(k - 1)].surname,
+                       r.records[std::size_t(k - 1)].first_name, 2, 1, 10))
+        return 13;
+    return 0;
+  });
+  if (status == test::kNoMounts) GTEST_SKIP() << "no mounts here";
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
