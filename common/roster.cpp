@@ -111,7 +111,7 @@ bool change_locked(Platform& pf, std::string_view roster_name,
     files::Lock lock(path);
     // A deletion of a text that a crash interrupted moves its marks first.
     if (!finish_text_move_locked(path)) pf.write_unconfirmed = true;
-    files::sweep_temporaries(path);
+    sweep_class_temporaries(path);
     Roster r = read_current(path);
     if (!change(r)) return false;
     if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
@@ -126,7 +126,7 @@ void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r)
   const auto path = roster_path(pf, roster_name);
   {
     files::Lock lock(path);
-    files::sweep_temporaries(path);
+    sweep_class_temporaries(path);
     files::replace_file(path, encode_roster(r));
   }
   flush_classes(pf, path);
@@ -288,7 +288,7 @@ void write_roster(Platform& pf, std::string_view roster_name, const Roster& r) {
 bool upgrade_roster(Platform& pf, std::string_view roster_name) {
   const auto path = roster_path(pf, roster_name);
   files::Lock lock(path);
-  files::sweep_temporaries(path);
+  sweep_class_temporaries(path);
   const std::string bytes = read_if_present(path).value_or(std::string());
   switch (roster_state(bytes)) {
     case RosterState::current:

@@ -63,7 +63,7 @@ TextSave change_texts(Platform& pf, std::string_view class_name,
   files::Lock lock(roster);
   if (!finish_text_move_locked(roster)) pf.write_unconfirmed = true;
   const fs::path path = class_texts_path(pf, class_name);
-  files::sweep_temporaries(path);
+  sweep_class_temporaries(roster);
   std::vector<ClassText> texts = lines_of(read_if_present(path).value_or("0\r\n"));
   const TextSave result = change(texts);
   if (result == TextSave::saved) replace_in_classes(pf, path, format_class_texts(texts));
@@ -98,6 +98,11 @@ bool read_number(std::string_view& s, long& out) {
 }
 
 }  // namespace
+
+void sweep_class_temporaries(const fs::path& roster) {
+  files::sweep_temporaries(std::vector<fs::path>{
+      roster, journal_of(roster), roster.parent_path() / (roster.stem().string() + ".TXT")});
+}
 
 fs::path damaged_journal_of(const fs::path& roster) {
   return fs::path(roster.string() + ".jnl.BAD");
@@ -136,8 +141,7 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
   files::Lock lock(roster);
   if (!finish_text_move_locked(roster)) pf.write_unconfirmed = true;
   const fs::path texts_path = class_texts_path(pf, class_name);
-  files::sweep_temporaries(texts_path);
-  files::sweep_temporaries(roster);
+  sweep_class_temporaries(roster);
   TextMove move;
   move.deleted = number;
   move.old_texts = read_if_present(texts_path).value_or("0\r\n");

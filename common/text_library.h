@@ -65,6 +65,10 @@ void finish_text_move(Platform& pf, std::string_view class_name);
 // False when a file was replaced but the disk did not confirm it (the folder's flush failed).
 bool finish_text_move_locked(const std::filesystem::path& roster);
 std::filesystem::path damaged_journal_of(const std::filesystem::path& roster);
+// Removes the temporaries that interrupted writers left beside the class's
+// roster, journal and text file, in one listing of the folder. Only for a
+// caller holding the class's lock: another computer's write may be in flight.
+void sweep_class_temporaries(const std::filesystem::path& roster);
 
 // The journal of one deletion: both files before and after it.
 struct TextMove {

@@ -247,15 +247,27 @@ void write_file_atomic(const fs::path& path, std::string_view bytes, std::option
 }
 
 void sweep_temporaries(const fs::path& path) {
-  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const std::string prefix = temporary_prefix(path);
+  sweep_temporaries(std::vector<fs::path>{path});
+}
+
+void sweep_temporaries(const std::vector<fs::path>& paths) {
+  if (paths.empty()) return;
+  const fs::path& first = paths.front();
+  const fs::path dir = first.has_parent_path() ? first.parent_path() : fs::path(".");
+  std::vector<std::string> prefixes;
+  // In capitals, as DOS names compare: "CM1.TXT" covers a file spelt "cm1.txt".
+  for (const fs::path& p : paths) prefixes.push_back(ascii_upper(temporary_prefix(p)));
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
   if (ec) return;  // nothing to sweep where nothing can be listed
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) return;
-    const std::string name = it->path().filename().string();
-    if (name.starts_with(prefix)) ::unlink(it->path().c_str());
+    const std::string name = ascii_upper(it->path().filename().string());
+    for (const std::string& prefix : prefixes) {
+      if (!name.starts_with(prefix)) continue;
+      ::unlink(it->path().c_str());
+      break;
+    }
   }
 }
 

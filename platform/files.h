@@ -67,6 +67,9 @@ bool try_sync_directory(const fs::path& dir);
 
 // Removes temporary files left by an interrupted write_file_atomic of `path`.
 void sweep_temporaries(const fs::path& path);
+// The same for several files of one directory, in one listing of it. Names
+// compare in capitals, as DOS names do.
+void sweep_temporaries(const std::vector<fs::path>& paths);
 
 // An fcntl write lock on a separate lock file (path + ".lck"), which is never
 // replaced. Taken with retries until the deadline; failing that, RunError

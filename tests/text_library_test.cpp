@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,31 @@ TEST(TextLibrary, OnANearlyFullDiskAFailedDeletionLeavesMarksRecording) {
   });
   if (status == test::kNoMounts) GTEST_SKIP() << "no mounts here";
   EXPECT_EQ(status, 0);
+}
+
+// Temporaries that killed writers left beside a class's files (the roster, the
+// journal, the texts) are swept by the next holder of the class's lock, in one
+// look at the folder; another class's, which its own lock covers, stay.
+TEST(TextLibrary, TheNextHolderOfTheLockSweepsTheClassTemporaries) {
+  Room room;
+  const std::filesystem::path classes = room.rig.dir.path / "classes";
+  const std::vector<std::string> ours = {".CM1.LVE.new-999-0", ".CM1.LVE.jnl.new-999-0",
+                                         ".CM1.LVE.jnl.new-998-3", ".CM1.TXT.new-999-1"};
+  const std::vector<std::string> theirs = {".CM2.LVE.new-999-0", ".CM2.LVE.jnl.new-999-0"};
+  for (const auto& change : std::vector<std::function<void()>>{
+           [&] {
+             ASSERT_TRUE(record_mark(room.rig.pf, "CM1.LVE", 1, "MARTIN", "Léa"_cp, 1, 1, 9));
+           },
+           [&] {
+             add_class_text(room.rig.pf, "CM1", {"Quatre", {"Encore."}});
+           },
+       }) {
+    for (const auto& name : ours) room.rig.write("classes/" + name, std::string(36000, 'x'));
+    for (const auto& name : theirs) room.rig.write("classes/" + name, "x");
+    change();
+    for (const auto& name : ours) EXPECT_FALSE(std::filesystem::exists(classes / name)) << name;
+    for (const auto& name : theirs) EXPECT_TRUE(std::filesystem::exists(classes / name)) << name;
+  }
 }
 
 }  // namespace
