@@ -20,11 +20,17 @@ constexpr std::size_t kHandOffLimit = 4096;
 constexpr std::size_t kIdentityNamesSize = 30;
 constexpr std::size_t kIdentityLimit = 64;
 
-// Writes one file of the pair. In the run's own directory no other process
-// writes, so the temporaries an interrupted write left there are swept first.
+// Writes one file of the pair, atomically for its readers. In the run's own
+// directory no other process writes, so the temporaries an interrupted write
+// left there are swept first; and nothing there outlives the run, so nothing
+// is flushed: a power cut ends the run with its files.
 void write_pair_file(Platform& pf, const char* name, std::string_view bytes) {
   const auto path = files::find_dos(handoff_write_dir(pf), name);
-  if (!pf.run_dir.empty()) files::sweep_temporaries(path);
+  if (!pf.run_dir.empty()) {
+    files::sweep_temporaries(path);
+    files::replace_file_unflushed(path, bytes);
+    return;
+  }
   files::replace_file(path, bytes);
   if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
 }

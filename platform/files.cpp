@@ -175,8 +175,10 @@ std::string read_file(const fs::path& path, std::size_t limit) {
   return out;
 }
 
-void replace_file(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
-                  std::optional<gid_t> group) {
+namespace {
+
+void replace(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+             std::optional<gid_t> group, bool flush) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const std::string prefix = temporary_prefix(path);
   struct stat old {};
@@ -208,7 +210,8 @@ void replace_file(const fs::path& path, std::string_view bytes, std::optional<mo
     (void)!::fchmod(fd, old.st_mode & 07777);
   }
   if (!write_all(fd, bytes, sys_write)) abandon(errno, "cannot write");
-  if (sys_fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
+  // Never retried: the pages are clean.
+  if (flush && sys_fsync(fd) != 0) abandon(errno, "cannot flush");
   const int closing = fd;
   fd = -1;
   if (sys_close(closing) != 0) abandon(errno, "cannot close");
@@ -220,6 +223,17 @@ void replace_file(const fs::path& path, std::string_view bytes, std::optional<mo
     if ((e != EACCES && e != EBUSY) || attempt >= 5) abandon(e, "cannot replace");
     pause_briefly(20 << attempt);
   }
+}
+
+}  // namespace
+
+void replace_file(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                  std::optional<gid_t> group) {
+  replace(path, bytes, mode, group, true);
+}
+
+void replace_file_unflushed(const fs::path& path, std::string_view bytes) {
+  replace(path, bytes, std::nullopt, std::nullopt, false);
 }
 
 void sync_directory(const fs::path& dir) {

@@ -61,6 +61,10 @@ void replace_file(const fs::path& path, std::string_view bytes,
                   std::optional<mode_t> mode = std::nullopt,
                   std::optional<gid_t> group = std::nullopt);
 void sync_directory(const fs::path& dir);
+// replace_file without any flush, for a file that need not outlive the process
+// that writes it (a run's own hand-off, in a directory the run removes): its
+// readers still see the old file or the new one whole, never a torn one.
+void replace_file_unflushed(const fs::path& path, std::string_view bytes);
 // The same once a file has taken its new name: the change is made whatever
 // the flush does, so a failure is no error; false when the flush failed.
 bool try_sync_directory(const fs::path& dir);
