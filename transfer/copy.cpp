@@ -73,7 +73,9 @@ std::string copy_from_drive(Platform& pf, const std::string& name, Copied what) 
   const fs::path dir = classes_dir(pf);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw RunError(basic_error_from_errno(ec.value()), "cannot create " + dir.string());
+  if (ec)
+    throw RunError(files::data_error_from_errno(ec.value()), "cannot create " + dir.string(),
+                   dir.string());
   const fs::path roster_path = files::find_dos(dir, name + ".LVE");
   files::Lock lock(roster_path);
   finish_text_move_locked(roster_path);  // a text deletion cut short comes first
