@@ -113,9 +113,14 @@ std::optional<RunDir> start_run(const std::filesystem::path& data_dir) {
   const char* run = std::getenv(kRunVariable);
   const bool started_by_livralo = run != nullptr && *run != '\0';
   ::unsetenv(kRunVariable);
-  std::error_code ec;
-  if (!started_by_livralo && std::filesystem::exists(files::find_dos(data_dir, kHandOffName), ec))
-    return std::nullopt;
+  if (!started_by_livralo) {
+    try {
+      std::error_code ec;
+      if (std::filesystem::exists(files::find_dos(data_dir, kHandOffName), ec)) return std::nullopt;
+    } catch (const RunError&) {
+      return std::nullopt;  // two spellings of the file: the program's error screen names it
+    }
+  }
   return RunDir::create(run_dir_base());
 }
 

@@ -149,9 +149,11 @@ int sweep_stale_run_dirs(const fs::path& base) {
 }
 
 fs::path run_dir_base() {
+  // A variable naming no directory (a stale login's) is passed over.
   for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
     const char* dir = std::getenv(var);
-    if (dir != nullptr && *dir == '/') return dir;
+    std::error_code ec;
+    if (dir != nullptr && *dir == '/' && fs::is_directory(dir, ec)) return dir;
   }
   return "/tmp";
 }

@@ -34,8 +34,8 @@ class RunDir {
   bool handles_signals_ = false;
 };
 
-// Where runs make their directories: $XDG_RUNTIME_DIR when it is set (a
-// private directory of the logged-in account), else $TMPDIR, else /tmp.
+// Where runs make their directories: $XDG_RUNTIME_DIR when it names a
+// directory (a private one of the logged-in account), else $TMPDIR, else /tmp.
 std::filesystem::path run_dir_base();
 
 // The process a run directory's name belongs to ("livralo-run-PID-XXXXXX"),
