@@ -232,6 +232,7 @@ void edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
     draft = spaced;
     if (!confirmed_for_saving(g.ui, heading, spaced, spaced.paragraphs != typed->paragraphs))
       continue;
+    g.ui.pf.write_unconfirmed = false;  // only this change's own writes are told
     const std::optional<TextSave> result = saved_or_given_up(g.ui, save, spaced);
     if (!result) {
       g.notice = "Rien n'est enregistré."_cp;
@@ -335,6 +336,7 @@ void delete_chosen_text(Gestion& g) {
   centred_message(ui, 12, p.white, "et les textes suivants prendront un numéro de moins."_cp);
   ui.con.color(-1, p.black);
   if (!yes_in_list(ui, "Supprimer ce texte ?")) return;
+  ui.pf.write_unconfirmed = false;  // only this deletion's own writes are told
   switch (delete_class_text(ui.pf, g.class_name, number, t)) {
     case TextSave::saved:
       g.notice = "Texte " + std::to_string(number) + " supprimé."_cp + unconfirmed_note(ui);

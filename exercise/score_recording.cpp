@@ -152,6 +152,7 @@ void record_score(ExerciseState& st, int k) {
   Ui& ui = st.ui;
   ui.con.color(-1, ui.pal.black);
   if (k >= 1) centred_message(ui, kMessageRow, ui.pal.grey, "Enregistrement de la note");
+  ui.pf.write_unconfirmed = false;  // only this mark's own writes are told
   if (!store_mark(st, k)) return;
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
