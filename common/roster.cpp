@@ -96,9 +96,10 @@ void check_record(const Roster& r, int record) {
 
 // The directory of the roster is flushed once the lock is let go: the new
 // roster is whole and in place already, and the next computer need not wait
-// for the flush. The change is reported done only after it.
-void flush_classes(const std::filesystem::path& path) {
-  files::sync_directory(path.parent_path());
+// for the flush. The change is made whatever the flush does; a failed flush
+// is noted for the user, not reported as a failed change.
+void flush_classes(Platform& pf, const std::filesystem::path& path) {
+  if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
 }
 
 // Reads the roster under the lock, applies `change` and replaces the file when
@@ -110,15 +111,15 @@ bool change_locked(
   {
     files::Lock lock(path);
     // A deletion of a text that a crash interrupted moves its marks first.
-    finish_text_move_locked(path);
-    files::sweep_temporaries(path);
+    if (!finish_text_move_locked(path)) pf.write_unconfirmed = true;
+    sweep_class_temporaries(path);
     Roster r = read_current(path);
     if (!change(r)) return false;
     if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
     files::replace_file(path, encode_roster(r));
     if (after) after(path, r);
   }
-  flush_classes(path);
+  flush_classes(pf, path);
   return true;
 }
 
@@ -128,11 +129,11 @@ void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r,
   const auto path = roster_path(pf, roster_name);
   {
     files::Lock lock(path);
-    files::sweep_temporaries(path);
+    sweep_class_temporaries(path);
     files::replace_file(path, encode_roster(r));
     if (after) after(path);
   }
-  flush_classes(path);
+  flush_classes(pf, path);
 }
 
 }  // namespace
@@ -333,7 +334,7 @@ void write_roster(Platform& pf, std::string_view roster_name, const Roster& r) {
 bool upgrade_roster(Platform& pf, std::string_view roster_name) {
   const auto path = roster_path(pf, roster_name);
   files::Lock lock(path);
-  files::sweep_temporaries(path);
+  sweep_class_temporaries(path);
   const std::string bytes = read_if_present(path).value_or(std::string());
   switch (roster_state(bytes)) {
     case RosterState::current:
@@ -343,14 +344,38 @@ bool upgrade_roster(Platform& pf, std::string_view roster_name) {
     case RosterState::previous_layout:
       break;
   }
-  files::write_file_atomic(path, encode_roster(upgrade_previous_layout(bytes)));
+  files::replace_file(path, encode_roster(upgrade_previous_layout(bytes)));
+  flush_classes(pf, path);
   return true;
 }
 
-bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
-               std::string_view first_name) {
-  return change_locked(pf, roster_name, [&](Roster& r) {
-    if (r.count >= kMaxPupils) return false;
+bool update_roster_if(Platform& pf, std::string_view roster_name,
+                      const std::function<bool(Roster&)>& change, const AfterReplace& after) {
+  return change_locked(pf, roster_name, change,
+                       [&](const std::filesystem::path& path, const Roster&) {
+                         if (after) after(path);
+                       });
+}
+
+bool names_taken(const Roster& r, std::string_view surname, std::string_view first_name,
+                 int except) {
+  const std::string wanted = name_fields(surname, first_name);
+  for (int i = 1; i <= std::clamp(r.count, 0, kMaxPupils); ++i) {
+    const PupilRecord& p = r.records[std::size_t(i - 1)];
+    if (i != except && name_fields(p.surname, p.first_name) == wanted) return true;
+  }
+  return false;
+}
+
+AddPupil add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
+                   std::string_view first_name) {
+  AddPupil result = AddPupil::added;
+  change_locked(pf, roster_name, [&](Roster& r) {
+    if (r.count >= kMaxPupils)
+      result = AddPupil::class_full;
+    else if (names_taken(r, surname, first_name))
+      result = AddPupil::names_taken;
+    if (result != AddPupil::added) return false;
     PupilRecord& p = r.records[std::size_t(r.count)];
     p = PupilRecord{};
     p.surname = trim_right(field(surname, kNameWidth));
@@ -358,6 +383,7 @@ bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surn
     ++r.count;
     return true;
   });
+  return result;
 }
 
 void rename_pupil(Platform& pf, std::string_view roster_name, int record, std::string_view surname,

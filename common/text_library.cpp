@@ -48,24 +48,37 @@ std::vector<ClassText> lines_of(std::string_view bytes) {
   return texts;
 }
 
+// Replaces a file of the class folder. Once the new file has its name the
+// change is made: a failed flush of the folder is noted, not an error.
+void replace_in_classes(Platform& pf, const fs::path& path, std::string_view bytes) {
+  files::replace_file(path, bytes);
+  if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
+}
+
 // Runs `change` on the texts under the class's lock and writes them back when
 // it says so.
 TextSave change_texts(Platform& pf, std::string_view class_name,
                       const std::function<TextSave(std::vector<ClassText>&)>& change) {
   const fs::path roster = lock_anchor(pf, class_name);
   files::Lock lock(roster);
-  finish_text_move_locked(roster);
+  if (!finish_text_move_locked(roster)) pf.write_unconfirmed = true;
   const fs::path path = class_texts_path(pf, class_name);
-  files::sweep_temporaries(path);
+  sweep_class_temporaries(roster);
   std::vector<ClassText> texts = lines_of(read_if_present(path).value_or("0\r\n"));
   const TextSave result = change(texts);
-  if (result == TextSave::saved) files::write_file_atomic(path, format_class_texts(texts));
+  if (result == TextSave::saved) replace_in_classes(pf, path, format_class_texts(texts));
   return result;
 }
 
 void remove_journal(const fs::path& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)
     throw RunError(basic_error_from_errno(errno), "cannot remove " + path.string());
+}
+
+void move_aside(const fs::path& journal) {
+  const fs::path aside = damaged_journal_of(journal.parent_path() / journal.stem());
+  if (::rename(journal.c_str(), aside.c_str()) != 0)
+    throw RunError(basic_error_from_errno(errno), "cannot move aside " + journal.string());
 }
 
 // The roster's bytes in the current layout, converting a previous-layout file
@@ -85,6 +98,15 @@ bool read_number(std::string_view& s, long& out) {
 }
 
 }  // namespace
+
+void sweep_class_temporaries(const fs::path& roster) {
+  files::sweep_temporaries(std::vector<fs::path>{
+      roster, journal_of(roster), roster.parent_path() / (roster.stem().string() + ".TXT")});
+}
+
+fs::path damaged_journal_of(const fs::path& roster) {
+  return fs::path(roster.string() + ".jnl.BAD");
+}
 
 fs::path class_texts_path(Platform& pf, std::string_view class_name) {
   return files::find_dos(classes_dir(pf), std::string(class_name) + ".TXT");
@@ -117,10 +139,9 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
                            const ClassText& before) {
   const fs::path roster = lock_anchor(pf, class_name);
   files::Lock lock(roster);
-  finish_text_move_locked(roster);
+  if (!finish_text_move_locked(roster)) pf.write_unconfirmed = true;
   const fs::path texts_path = class_texts_path(pf, class_name);
-  files::sweep_temporaries(texts_path);
-  files::sweep_temporaries(roster);
+  sweep_class_temporaries(roster);
   TextMove move;
   move.deleted = number;
   move.old_texts = read_if_present(texts_path).value_or("0\r\n");
@@ -136,10 +157,27 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
     move.new_roster = roster_without_text(current_roster_bytes(*bytes), number);
   }
   const fs::path journal = journal_of(roster);
-  files::write_file_atomic(journal, encode_text_move(move));
-  if (move.has_roster) files::write_file_atomic(roster, move.new_roster);
-  files::write_file_atomic(texts_path, move.new_texts);
-  remove_journal(journal);
+  replace_in_classes(pf, journal, encode_text_move(move));
+  try {
+    if (move.has_roster) replace_in_classes(pf, roster, move.new_roster);
+  } catch (const RunError&) {
+    // No file of the class has been replaced: the deletion did not happen,
+    // and its journal must not make the next program do it.
+    ::unlink(journal.c_str());
+    throw;
+  }
+  try {
+    replace_in_classes(pf, texts_path, move.new_texts);
+  } catch (const RunError&) {
+    // The roster is replaced already: the journal stays, and the next holder
+    // of the lock completes the deletion once the disk lets it.
+    if (move.has_roster) return TextSave::begun;
+    ::unlink(journal.c_str());
+    throw;
+  }
+  // Both files are new: a journal that cannot be removed now only makes the
+  // next holder of the lock find nothing left to do.
+  ::unlink(journal.c_str());
   return TextSave::saved;
 }
 
@@ -184,13 +222,25 @@ void finish_text_move(Platform& pf, std::string_view class_name) {
   finish_text_move_locked(roster);
 }
 
-void finish_text_move_locked(const fs::path& roster) {
+bool finish_text_move_locked(const fs::path& roster) {
   const fs::path journal = journal_of(roster);
   std::error_code ec;
-  if (!fs::exists(journal, ec)) return;  // the usual case: one look, no listing
-  const auto bytes = read_if_present(journal);
-  if (!bytes) return;
+  if (!fs::exists(journal, ec)) return true;  // the usual case: one look, no listing
+  std::optional<std::string> bytes;
+  try {
+    bytes = read_if_present(journal);
+  } catch (const RunError& e) {
+    if (e.code != err::kInputPastEnd) throw;
+    bytes = std::string();  // too large, or not a plain file: damaged
+  }
+  if (!bytes) return true;
   const auto move = decode_text_move(*bytes);
+  if (!move) {
+    // Nothing can be replaced from a journal that cannot be read: it is kept
+    // aside for whoever looks into it, and the class goes on as it stands.
+    move_aside(journal);
+    return true;
+  }
   const std::string stem = roster.stem().string();
   const fs::path texts_path = files::find_dos(roster.parent_path(), stem + ".TXT");
   const std::string texts_now = read_if_present(texts_path).value_or("");
@@ -198,15 +248,20 @@ void finish_text_move_locked(const fs::path& roster) {
   // Each file must be as the move found it or as it left it; otherwise the
   // class has been replaced whole since (copied from a disk), and the move no
   // longer applies.
-  const bool texts_known = move && (texts_now == move->old_texts || texts_now == move->new_texts);
-  const bool roster_known = move && (!move->has_roster || roster_now == move->old_roster ||
-                                     roster_now == move->new_roster);
+  const bool texts_known = (texts_now == move->old_texts || texts_now == move->new_texts);
+  const bool roster_known =
+      (!move->has_roster || roster_now == move->old_roster || roster_now == move->new_roster);
+  bool confirmed = true;
+  const auto replace = [&](const fs::path& path, const std::string& contents) {
+    files::replace_file(path, contents);
+    confirmed = files::try_sync_directory(path.parent_path()) && confirmed;
+  };
   if (texts_known && roster_known) {
-    if (move->has_roster && roster_now != move->new_roster)
-      files::write_file_atomic(roster, move->new_roster);
-    if (texts_now != move->new_texts) files::write_file_atomic(texts_path, move->new_texts);
+    if (move->has_roster && roster_now != move->new_roster) replace(roster, move->new_roster);
+    if (texts_now != move->new_texts) replace(texts_path, move->new_texts);
   }
   remove_journal(journal);
+  return confirmed;
 }
 
 void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
@@ -253,11 +308,17 @@ std::optional<TextMove> decode_text_move(std::string_view bytes) {
   long v[6] = {};
   for (long& n : v)
     if (!read_number(s, n)) return std::nullopt;
-  if (!s.starts_with("\n") || v[1] > 1) return std::nullopt;
+  // Text 0: a replacement of the class's pair that deletes no text (a copy from a stick).
+  if (!s.starts_with("\n") || v[1] > 1 || v[0] < 0 || v[0] > kMaxTexts) return std::nullopt;
   s.remove_prefix(1);
-  std::size_t total = 0;
-  for (int i = 2; i < 6; ++i) total += std::size_t(v[i]);
-  if (total != s.size()) return std::nullopt;
+  // The four lengths must sum to the bytes that follow, each one checked
+  // against what is left so that no sum can wrap round.
+  std::size_t left = s.size();
+  for (int i = 2; i < 6; ++i) {
+    if (std::size_t(v[i]) > left) return std::nullopt;
+    left -= std::size_t(v[i]);
+  }
+  if (left != 0) return std::nullopt;
   TextMove m;
   m.deleted = static_cast<int>(v[0]);
   m.has_roster = v[1] == 1;

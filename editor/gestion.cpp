@@ -210,6 +210,13 @@ bool confirmed_for_saving(Ui& ui, const std::string& heading, const ClassText& s
       ui, warnings.empty() ? "Enregistrer ce texte ?" : "Enregistrer ce texte quand même ?"_cp);
 }
 
+// Said once after a change whose folder the disk did not flush: the change is made.
+std::string unconfirmed_note(Ui& ui) {
+  if (!ui.pf.write_unconfirmed) return {};
+  ui.pf.write_unconfirmed = false;
+  return " (écriture non confirmée par le disque)"_cp;
+}
+
 // `save`, tried again for as long as the teacher asks while another computer
 // holds the class's lock past its deadline; nothing when the teacher gives up.
 std::optional<TextSave> saved_or_given_up(Ui& ui,
@@ -240,6 +247,7 @@ EditEnd edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
     draft = spaced;
     if (!confirmed_for_saving(g.ui, heading, spaced, spaced.paragraphs != typed.text.paragraphs))
       continue;
+    g.ui.pf.write_unconfirmed = false;  // only this change's own writes are told
     const std::optional<TextSave> result = saved_or_given_up(g.ui, save, spaced);
     if (!result) {
       g.notice = "Rien n'est enregistré."_cp;
@@ -247,7 +255,8 @@ EditEnd edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
     }
     switch (*result) {
       case TextSave::saved:
-        g.notice = saved_notice;
+      case TextSave::begun:  // a deletion's only
+        g.notice = saved_notice + unconfirmed_note(g.ui);
         break;
       case TextSave::full:
         g.notice = "La classe a déjà 10 textes : rien n'est enregistré."_cp;
@@ -363,9 +372,13 @@ void delete_chosen_text(Gestion& g) {
   centred_message(ui, 12, p.white, "et les textes suivants prendront un numéro de moins."_cp);
   ui.con.color(-1, p.black);
   if (!yes_in_list(ui, "Supprimer ce texte ?", Highlight::no)) return;
+  ui.pf.write_unconfirmed = false;  // only this deletion's own writes are told
   switch (delete_class_text(ui.pf, g.class_name, number, t)) {
     case TextSave::saved:
-      g.notice = "Texte " + std::to_string(number) + " supprimé."_cp;
+      g.notice = "Texte " + std::to_string(number) + " supprimé."_cp + unconfirmed_note(ui);
+      break;
+    case TextSave::begun:
+      g.notice = "Suppression commencée : elle sera terminée dès que le disque le permettra."_cp;
       break;
     case TextSave::full:
     case TextSave::changed:

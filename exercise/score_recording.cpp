@@ -159,10 +159,19 @@ void record_score(ExerciseState& st, int k) {
   Ui& ui = st.ui;
   ui.con.color(-1, ui.pal.black);
   if (k >= 1) centred_message(ui, kMessageRow, ui.pal.grey, "Enregistrement de la note");
+  ui.pf.write_unconfirmed = false;  // only this mark's own writes are told
   if (!store_mark(st, k)) return;
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
   blank_row23(ui, -1, -1);
+  if (ui.pf.write_unconfirmed) {
+    // The mark is stored (the new roster has its name); only the folder's
+    // flush failed. Said once, left of the Enter symbol.
+    ui.pf.write_unconfirmed = false;
+    ui.con.locate(23, 2);
+    ui.con.color(ui.pal.light_red);
+    ui.con.print("Écriture non confirmée par le disque"_cp);
+  }
   enter_prompt(ui, ui.pal.black, false);
 }
 

@@ -59,10 +59,7 @@ std::vector<std::string> list_classes(Platform& pf) {
 
 // The hand-off file as it stands, if it can be read at all.
 std::optional<HandOff> present_handoff(Platform& pf) {
-  const fs::path path = files::find_dos(pf.data_dir, kHandOffName);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  return parse_handoff(files::read_file(path, 4096));
+  return read_handoff_if_any(pf);
 }
 
 // The hand-off file for the chosen class, keeping the launcher's carried value.
@@ -251,7 +248,9 @@ void create_class_files(Platform& pf, const std::string& name) {
   const fs::path dir = pf.data_dir / "classes";
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw RunError(basic_error_from_errno(ec.value()), "classes directory: " + ec.message());
+  if (ec)
+    throw RunError(files::data_error_from_errno(ec.value()), "classes directory: " + ec.message(),
+                   dir.string());
   files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}));
   write_roster(pf, name + ".LVE", Roster{});
 }

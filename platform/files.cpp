@@ -18,6 +18,11 @@
 
 namespace lv::files {
 
+int data_error_from_errno(int errnum) {
+  if (errnum == EACCES || errnum == EPERM || errnum == EROFS) return err::kAccessRefused;
+  return basic_error_from_errno(errnum);
+}
+
 std::string ascii_upper(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -83,9 +88,11 @@ bool is_device_name(std::string_view base) {
          b[3] <= '9';
 }
 
-[[noreturn]] void fail(int errnum, const std::string& what, const fs::path& path) {
-  throw RunError(basic_error_from_errno(errnum),
-                 what + " " + path.string() + ": " + std::strerror(errnum));
+[[noreturn]] void fail(int errnum, const std::string& what, const fs::path& path,
+                       const fs::path& concerned = {}) {
+  throw RunError(data_error_from_errno(errnum),
+                 what + " " + path.string() + ": " + std::strerror(errnum),
+                 (concerned.empty() ? path : concerned).string());
 }
 
 std::string temporary_prefix(const fs::path& path) {
@@ -168,8 +175,10 @@ std::string read_file(const fs::path& path, std::size_t limit) {
   return out;
 }
 
-void replace_file(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
-                  std::optional<gid_t> group) {
+namespace {
+
+void replace(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+             std::optional<gid_t> group, bool flush) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const std::string prefix = temporary_prefix(path);
   struct stat old {};
@@ -179,7 +188,7 @@ void replace_file(const fs::path& path, std::string_view bytes, std::optional<mo
   for (int attempt = 0; fd < 0; ++attempt) {
     tmp = dir / (prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt));
     fd = sys_open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
-    if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", tmp);
+    if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", tmp, path);
   }
   // Any failure from here on removes the temporary file and keeps the old one.
   auto abandon = [&](int e, const char* what) {
@@ -201,7 +210,8 @@ void replace_file(const fs::path& path, std::string_view bytes, std::optional<mo
     (void)!::fchmod(fd, old.st_mode & 07777);
   }
   if (!write_all(fd, bytes, sys_write)) abandon(errno, "cannot write");
-  if (sys_fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
+  // Never retried: the pages are clean.
+  if (flush && sys_fsync(fd) != 0) abandon(errno, "cannot flush");
   const int closing = fd;
   fd = -1;
   if (sys_close(closing) != 0) abandon(errno, "cannot close");
@@ -215,6 +225,17 @@ void replace_file(const fs::path& path, std::string_view bytes, std::optional<mo
   }
 }
 
+}  // namespace
+
+void replace_file(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                  std::optional<gid_t> group) {
+  replace(path, bytes, mode, group, true);
+}
+
+void replace_file_unflushed(const fs::path& path, std::string_view bytes) {
+  replace(path, bytes, std::nullopt, std::nullopt, false);
+}
+
 void sync_directory(const fs::path& dir) {
   const int dfd = sys_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) fail(errno, "cannot open directory", dir);
@@ -224,6 +245,15 @@ void sync_directory(const fs::path& dir) {
   if (synced != 0 && e != EINVAL) fail(e, "cannot flush directory", dir);
 }
 
+bool try_sync_directory(const fs::path& dir) {
+  try {
+    sync_directory(dir);
+    return true;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
 void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
                        std::optional<gid_t> group) {
   replace_file(path, bytes, mode, group);
@@ -231,15 +261,27 @@ void write_file_atomic(const fs::path& path, std::string_view bytes, std::option
 }
 
 void sweep_temporaries(const fs::path& path) {
-  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const std::string prefix = temporary_prefix(path);
+  sweep_temporaries(std::vector<fs::path>{path});
+}
+
+void sweep_temporaries(const std::vector<fs::path>& paths) {
+  if (paths.empty()) return;
+  const fs::path& first = paths.front();
+  const fs::path dir = first.has_parent_path() ? first.parent_path() : fs::path(".");
+  std::vector<std::string> prefixes;
+  // In capitals, as DOS names compare: "CM1.TXT" covers a file spelt "cm1.txt".
+  for (const fs::path& p : paths) prefixes.push_back(ascii_upper(temporary_prefix(p)));
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
   if (ec) return;  // nothing to sweep where nothing can be listed
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) return;
-    const std::string name = it->path().filename().string();
-    if (name.starts_with(prefix)) ::unlink(it->path().c_str());
+    const std::string name = ascii_upper(it->path().filename().string());
+    for (const std::string& prefix : prefixes) {
+      if (!name.starts_with(prefix)) continue;
+      ::unlink(it->path().c_str());
+      break;
+    }
   }
 }
 

@@ -16,6 +16,11 @@ namespace lv::files {
 
 namespace fs = std::filesystem;
 
+// The error number of a failure in the data directory: an access refused
+// (EACCES, EPERM, EROFS) is err::kAccessRefused, the rest as
+// basic_error_from_errno. Every RunError of this layer carries the file concerned.
+int data_error_from_errno(int errnum);
+
 // A plain DOS file name: 1 to 8 name characters, an optional dot and 1 to 3
 // more, no path separator, drive, control character, "." or "..", no reserved
 // device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9).
@@ -56,9 +61,19 @@ void replace_file(const fs::path& path, std::string_view bytes,
                   std::optional<mode_t> mode = std::nullopt,
                   std::optional<gid_t> group = std::nullopt);
 void sync_directory(const fs::path& dir);
+// replace_file without any flush, for a file that need not outlive the process
+// that writes it (a run's own hand-off, in a directory the run removes): its
+// readers still see the old file or the new one whole, never a torn one.
+void replace_file_unflushed(const fs::path& path, std::string_view bytes);
+// The same once a file has taken its new name: the change is made whatever
+// the flush does, so a failure is no error; false when the flush failed.
+bool try_sync_directory(const fs::path& dir);
 
 // Removes temporary files left by an interrupted write_file_atomic of `path`.
 void sweep_temporaries(const fs::path& path);
+// The same for several files of one directory, in one listing of it. Names
+// compare in capitals, as DOS names do.
+void sweep_temporaries(const std::vector<fs::path>& paths);
 
 // An fcntl write lock on a separate lock file (path + ".lck"), which is never
 // replaced. Taken with retries until the deadline; failing that, RunError

@@ -22,6 +22,12 @@ struct Platform {
   std::filesystem::path bin_dir;     // where the five executables are; empty: not checked
   std::vector<std::string> started;  // every program started so far, in order
   uint32_t seed_override = 0;        // non-zero: the seed of every program run (tests)
+  // The run's own directory for the hand-off and identity files; empty: they
+  // are read and written in the data directory, as the old programs did.
+  std::filesystem::path run_dir;
+  // A change was made (the new file has its name) but the flush of its folder
+  // failed: the disk did not confirm it. Said once to the user, then cleared.
+  bool write_unconfirmed = false;
 };
 
 // The names the programs are started by, spelled here only. The build makes one

@@ -86,7 +86,13 @@ void draw_add_heading(PupilProgram& pp, int n) {
       start_program(ui.pf, programs::kLauncher);
     }
     if (is_duplicate(ui, *name, pupils)) continue;
-    if (!add_pupil(ui.pf, pp.roster_name, name->surname, name->first_name)) class_full_notice(pp);
+    // Checked again under the lock: another computer may have added the pupil meanwhile.
+    const AddPupil added = add_pupil(ui.pf, pp.roster_name, name->surname, name->first_name);
+    if (added == AddPupil::class_full) class_full_notice(pp);
+    if (added == AddPupil::names_taken) {
+      duplicate_notice(ui);
+      continue;
+    }
     title_frame(ui, "AJOUTER");
     if (red_choice(ui, 11, 28, {"Introduire un autre élève"_cp, "Fin"}) != 1) restart(pp);
   }
@@ -121,12 +127,13 @@ const Pupil& pupil_at(const PupilProgram& pp, int record) {
 // Applies a change to record r only while it still holds the pupil chosen: another
 // computer may have deleted or imported pupils since the list was read. The
 // error screen then names the missing pupil, and Enter shows the class afresh.
+// The change writes nothing when it returns false; so does change_chosen_pupil.
 // The class's history is told of the rename (when the names changed) or the removal.
-void change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
-                         const std::function<void(Roster&)>& change) {
+bool change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
+                         const std::function<bool(Roster&)>& change) {
   const Pupil chosen = pupil_at(pp, record);
   std::optional<HistoryLine> note;
-  update_roster(
+  return update_roster_if(
       pp.ui.pf, pp.roster_name,
       [&](Roster& r) {
         const PupilRecord& now = r.records[static_cast<std::size_t>(record - 1)];
@@ -135,12 +142,13 @@ void change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
           throw RunError(err::kBadRecordNumber,
                          "the chosen pupil is no longer at record " + std::to_string(record));
         const PupilRecord before = now;
-        change(r);
+        if (!change(r)) return false;
         const PupilRecord& after = r.records[static_cast<std::size_t>(record - 1)];
         if (event == HistoryEvent::removal)
           note = history_removal(before);
         else if (after.surname != before.surname || after.first_name != before.first_name)
           note = history_rename(before, after);
+        return true;
       },
       [&](const std::filesystem::path& roster_file) {
         if (note) append_history(roster_file, *note);
@@ -160,11 +168,18 @@ void change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
     name->first_name = trim_right(name->first_name);
     const bool changed = name->surname != stored.surname || name->first_name != stored.first_name;
     if (changed && is_duplicate(ui, *name, pp.pupils)) continue;
-    change_chosen_pupil(pp, r, HistoryEvent::rename, [&](Roster& roster) {
+    // Checked again under the lock: another computer may have added that name meanwhile.
+    const bool renamed = change_chosen_pupil(pp, r, HistoryEvent::rename, [&](Roster& roster) {
+      if (changed && names_taken(roster, name->surname, name->first_name, r)) return false;
       PupilRecord& rec = roster.records[static_cast<std::size_t>(r - 1)];
       rec.surname = name->surname.substr(0, 15);
       rec.first_name = name->first_name.substr(0, 15);
+      return true;
     });
+    if (!renamed) {
+      duplicate_notice(ui);
+      continue;
+    }
     title_frame(ui, "modifier");
     if (red_choice(ui, 11, 28, {"Modifier un autre élève"_cp, "Fin"}) != 1) restart(pp);
   }
@@ -206,6 +221,7 @@ bool confirm_deletion(PupilProgram& pp, const Pupil& p) {
         roster.records[static_cast<std::size_t>(i - 1)] =
             roster.records[static_cast<std::size_t>(i)];
       roster.count -= 1;
+      return true;
     });
     title_frame(ui, "effacer");
     if (red_choice(ui, 11, 28, {"Effacer un autre élève"_cp, "Fin"}) != 1) restart(pp);

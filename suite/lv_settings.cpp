@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "suite/command_line.h"
 #include "suite/terminal_text.h"
+#include "suite/unforeseen_end.h"
 
 namespace {
 
@@ -128,7 +129,10 @@ std::size_t command_words(const std::string& cmd) {
 
 }  // namespace
 
+constexpr char kCommandName[] = "lv_settings";
+
 int main(int argc, char** argv) {
+  std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
   if (!args.error.empty()) return usage_error(args.error);
   if (args.has("--help") || args.has("-h")) {

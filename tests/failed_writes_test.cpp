@@ -238,7 +238,7 @@ TEST(FailedWrites, EveryCallOfEveryWriterFailsInTurnAndNoFileIsTorn) {
         // is named as such.
         if (run.error_screen) {
           const bool named =
-              run.screen.find(message_of(basic_error_from_errno(fault.errnum))) !=
+              run.screen.find(message_of(files::data_error_from_errno(fault.errnum))) !=
                   std::string::npos ||
               run.screen.find(message_of(err::kSettingsUnreadable)) != std::string::npos;
           EXPECT_TRUE(named) << where << "\n" << run.screen;
@@ -274,7 +274,7 @@ TEST(FailedWrites, TheSettingsFileIsOldOrNew) {
       }
       EXPECT_TRUE(after == before || after == format_settings(newer)) << where;
       if (after != format_settings(newer)) {
-        EXPECT_EQ(code, basic_error_from_errno(fault.errnum)) << where;
+        EXPECT_EQ(code, files::data_error_from_errno(fault.errnum)) << where;
       }
       EXPECT_EQ(leftovers(dir.path), std::vector<std::string>{}) << where;
     }

@@ -208,6 +208,28 @@ TEST(ScoreRecording, AMarkForATextChangedMeanwhileIsNotWritten) {
   EXPECT_EQ(mark_cell(d.pupil(), 3, 2), "09");
 }
 
+// A mark whose roster has taken its name is stored, even when the class
+// folder's flush then fails: no error screen, the Enter prompt as after any
+// mark, and row 23 saying once that the disk did not confirm the write.
+TEST(ScoreRecording, AFlushFailingAfterTheRenameStillEndsOnTheEnterPrompt) {
+  Desk d;
+  d.st.mark = 7;
+  d.sb.after(1.5).key(13).after(1.5).key(13);
+  {
+    files::FaultPlan plan;
+    plan.fail(files::Op::fsync, 3, EIO);  // the roster's, the history's, then the folder's
+    record_score(d.st, 6);
+  }
+  EXPECT_EQ(mark_cell(d.pupil(), 3, 6), "07");
+  EXPECT_FALSE(d.sb.showed("ATTENTION"));
+  EXPECT_NE(d.row(23).find("Écriture non confirmée par le disque"), std::string::npos) << d.row(23);
+  EXPECT_NE(d.row(23).find("◄─┘"), std::string::npos) << d.row(23);
+  record_score(d.st, 5);
+  EXPECT_EQ(mark_cell(d.pupil(), 3, 5), "07");
+  EXPECT_EQ(d.row(23).find("confirmée"), std::string::npos) << "said once: " << d.row(23);
+  EXPECT_EQ(d.sb.remaining(), 0u);
+}
+
 TEST(ResultsScreen, LevelGaugeAndPercentage) {
   const struct {
     const char* name;

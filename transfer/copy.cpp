@@ -149,7 +149,9 @@ void store_in_classes(Platform& pf, const std::string& name, Copied what, const 
   const fs::path dir = classes_dir(pf);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw RunError(basic_error_from_errno(ec.value()), "cannot create " + dir.string());
+  if (ec)
+    throw RunError(files::data_error_from_errno(ec.value()), "cannot create " + dir.string(),
+                   dir.string());
   const fs::path roster_path = files::find_dos(dir, name + ".LVE");
   const fs::path texts_path = files::find_dos(dir, name + ".TXT");
   files::Lock lock(roster_path);

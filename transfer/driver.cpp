@@ -1,6 +1,8 @@
 // The transfer program: the explanation screen, the choice of direction, the
 // class lists and the class chooser, then the copy. It ends by starting the
 // launcher `menu`, by starting again from the top, or from its error screen.
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "platform/files.h"
+#include "platform/scripted_backend.h"
 #include "transfer/program.h"
 #include "transfer/transfer.h"
 
@@ -27,10 +30,7 @@ enum Direction { kImport = 1, kExport = 2, kEnd = 3 };
 
 // The hand-off file's colour flag; its other items are not used here.
 int colour_flag(Platform& pf) {
-  const auto bytes = files::read_file(files::find_dos(pf.data_dir, kHandOffName), 4096);
-  const auto h = parse_handoff(bytes);
-  if (!h) throw RunError(err::kInputPastEnd, "damaged " + std::string(kHandOffName));
-  return h->colour_flag;
+  return read_handoff_unchecked(pf).colour_flag;
 }
 
 void start_up(TransferProgram& t) {
@@ -170,22 +170,31 @@ void copie_lv_main(Platform& pf) {
   transfer::TransferProgram t{ui, {}};
   try {
     int code = 0;
+    std::string file;
     try {
       transfer::start_up(t);
       transfer::main_loop(t);
       return;
     } catch (const RunError& e) {
       code = e.code;
+      file = e.path;
+    } catch (const ScriptExhausted&) {
+      throw;  // a test's script has ended: no fault of the program
+    } catch (const std::bad_alloc&) {
+      code = err::kOutOfMemory;  // shown as a system error, which ends the program
+    } catch (const std::exception&) {
+      code = err::kInternalError;
     }
     // An error outside a disk step: after its correction prompt the program
     // starts again from the top. The screen itself can fail (a restart that
     // finds no program): it then names that error.
     for (;;) {
       try {
-        transfer::transfer_error(ui, code);
+        transfer::transfer_error(ui, code, file);
         transfer::restart(ui);
       } catch (const RunError& e) {
         code = e.code;
+        file = e.path;
       }
     }
   } catch (const transfer::TransferEnds&) {

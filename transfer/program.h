@@ -75,7 +75,8 @@ struct TransferEnds {};
 // The program's error screen for `code`. Returns when the failing step is to
 // run again (after the correction prompt); otherwise restarts the program,
 // starts the launcher, or ends the program (TransferEnds).
-void transfer_error(Ui& ui, int code);
+// An access refused on the class folder names `file`.
+void transfer_error(Ui& ui, int code, const std::string& file = {});
 // Runs a step that reads or writes a disk; a disk error shows the error
 // screen, whose correction prompt runs the step again.
 void disk_step(Ui& ui, const std::function<void()>& step);
