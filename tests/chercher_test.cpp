@@ -185,12 +185,7 @@ struct Game {
   }
   // Plays until the script ends; true when the game reached its end.
   bool play() {
-    try {
-      chercher(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { chercher(st); });
   }
 };
 

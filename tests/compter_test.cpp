@@ -179,12 +179,7 @@ struct Game {
     s.key(keys::kEnter);                   // the verdict's wait
   }
   bool play() {
-    try {
-      compter(d.st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { compter(d.st); });
   }
 };
 

@@ -23,11 +23,7 @@
 namespace lv {
 namespace {
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 TEST(EcrireMask, MarksElisionsAndCompoundsStayVisible) {
   struct Case {
@@ -124,12 +120,7 @@ struct Game {
     typed(word);
   }
   bool play() {
-    try {
-      ecrire(d.st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { ecrire(d.st); });
   }
 };
 

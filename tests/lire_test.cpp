@@ -92,12 +92,7 @@ struct Session {
   }
   void next_presentation() { rig.sb.after(kAfterThePresentation_s).key(keys::kEnter); }
   bool run() {
-    try {
-      lire(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { lire(st); });
   }
   // The time shown for reading k on the results screen.
   std::string time_shown(int k, int length) const { return rig.text_at(4 + 2 * k, 26, length); }

@@ -35,11 +35,7 @@ const std::string kRule = [] {
   return line;
 }();
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 enum Variant { with_capitals = 1, without_capitals = 2 };
 
@@ -75,12 +71,7 @@ struct Desk : test::ExerciseDesk<Recorder> {
     if (then == model_again) sb.key(kEnter);  // "Relis le texte"
   }
   bool play() {
-    try {
-      ponctuer(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { ponctuer(st); });
   }
 };
 

@@ -38,20 +38,11 @@ struct Desk : test::ExerciseDesk<Recorder> {
   }
   // Plays until the activity returns (true) or the script runs out (false).
   bool play() {
-    try {
-      recoller(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { recoller(st); });
   }
 };
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 // An answer: the "Exact" flash or the explanation after it waits for a
 // moment, cut short by a key.

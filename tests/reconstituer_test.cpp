@@ -37,20 +37,11 @@ struct Desk : test::ExerciseDesk<Recorder> {
   }
   // Plays until the activity returns (true) or the script runs out (false).
   bool play() {
-    try {
-      reconstituer(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { reconstituer(st); });
   }
 };
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 // A word the pupil types, ended by the space bar as this entry allows.
 void word(ScriptedBackend& s, std::string_view w) {

@@ -185,13 +185,9 @@ struct Game : test::ExerciseDesk<Pupil> {
     st.paragraph_count = 1;
   }
   bool play() {
-    try {
-      reperer(st);
-      return true;
-    } catch (const ScriptExhausted& e) {
-      std::cerr << e.what() << "\n" << Pupil::all(con.screen());
-      return false;
-    }
+    if (test::runs_to_its_end([&] { reperer(st); })) return true;
+    std::cerr << "the script has run out on\n" << Pupil::all(con.screen());
+    return false;
   }
 };
 

@@ -97,12 +97,7 @@ struct Desk : test::ExerciseDesk<Recorder> {
     if (then == model_again) sb.key(kEnter);  // "Relis le texte"
   }
   bool play() {
-    try {
-      separer(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { separer(st); });
   }
 };
 

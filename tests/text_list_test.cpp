@@ -38,11 +38,9 @@ struct TextRun {
   }
   void run() {
     try {
-      text_choice(prog);
+      waiting = !test::runs_to_its_end([&] { text_choice(prog); });
     } catch (const StartProgram& s) {
       started = s.name;
-    } catch (const ScriptExhausted&) {
-      waiting = true;
     }
   }
 };

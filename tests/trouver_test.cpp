@@ -30,11 +30,7 @@ using word_finding::Highlight;
 constexpr uint16_t kEnter = 13, kEscape = 27, kHome = 71, kUp = 72, kLeft = 75, kRight = 77,
                    kDown = 80;
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 // "chat" then twelve times "souris": every turn draws "souris", and "chat",
 // under the highlight at the start, is a wrong answer.
@@ -67,12 +63,7 @@ struct Desk : test::ExerciseDesk<Recorder> {
     ADD_FAILURE() << "no seed draws word " << index;
   }
   bool play() {
-    try {
-      trouver(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { trouver(st); });
   }
 };
 
