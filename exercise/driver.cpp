@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/handoff.h"
 #include "common/mouse.h"
 #include "common/program_run.h"
 #include "common/results_table.h"
@@ -41,7 +42,6 @@ void take_handoff(ExerciseState& st) {
   HandOff rewritten = h;
   rewritten.entry_flag = 2;
   write_handoff(st.ui.pf, rewritten);
-  st.handoff = h;
   st.text_number = h.text;
   st.paragraph_count = h.paragraphs;
   st.pupil_number = h.pupil;

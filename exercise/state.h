@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/class_text.h"
-#include "common/handoff.h"
 #include "common/ui.h"
 
 namespace lv {
@@ -31,7 +30,6 @@ struct ExerciseState {
   std::vector<std::string> paragraphs;           // paragraph array: paragraphs[0] is paragraph 1
   std::array<std::string, 12> activity_names{};  // menu texts, CP850
   std::array<std::string, 11> mark_cells{};      // pupil's cells for activities 2..12
-  HandOff handoff{};
   std::vector<ClassText> texts;
 };
 
