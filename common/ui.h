@@ -27,10 +27,10 @@ struct Ui {
   Random& rnd;
   Flavour flavour = Flavour::exercise;
   Palette pal{};
-  int colour_flag = 1;
-  std::string activity_title;                      // CP850; shown by the title frame
-  ActivityId activity = ActivityId::none;          // the running activity
-  std::string first_name;                          // CP850; empty when no pupil is named
+  int colour_flag = 1;                     // 1 in colour; the hand-off file carries it as item 7
+  std::string activity_title;              // CP850; shown by the title frame
+  ActivityId activity = ActivityId::none;  // the running activity
+  std::string first_name;                  // CP850; empty when no pupil is named
   std::string self_program = programs::kExercise;  // what the quit prompt restarts
 };
 

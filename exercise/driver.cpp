@@ -48,7 +48,6 @@ void take_handoff(ExerciseState& st) {
   st.entry_flag = h.entry_flag;
   st.roster_name = h.roster_name;
   // The colour flag went back to the file as read; this program works in colour.
-  st.colour_flag = 1;
   st.ui.colour_flag = 1;
 }
 

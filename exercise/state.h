@@ -17,7 +17,6 @@ struct ExerciseState {
   int paragraph_count = 1;
   int pupil_number = 0;  // 0 = no pupil named
   int text_read = 0;     // 1 once "Lire" has been done on the current text
-  int colour_flag = 1;
   int entry_flag = 1;
   std::string surname;  // CP850; the first name is ui.first_name
   // The pupil's 15 + 15 name bytes from the pupil program's identity file: the

@@ -37,7 +37,6 @@ void start_up(PupilProgram& prog) {
   // Surnames are typed in capitals on this program's screens.
   ui.con.set_locks(true, false);
   prog.handoff = read_handoff(ui.pf);
-  prog.handoff.colour_flag = 1;
   ui.colour_flag = 1;
   prog.roster_name = prog.handoff.roster_name;
   prog.class_name = class_name_of(prog.roster_name);

@@ -196,7 +196,7 @@ void text_choice(PupilProgram& prog) {
   h.pupil = prog.pupil_number;
   h.spare = 0;
   h.entry_flag = 1;
-  h.colour_flag = 1;
+  h.colour_flag = ui.colour_flag;
   h.roster_name = prog.roster_name;
   // The pupil's names first, so that a hand-off naming this pupil never goes
   // with the names of another.

@@ -209,7 +209,7 @@ void print_word(Game& g, int index, int fg, int bg, bool without_final_mark) {
 
 void highlight(Game& g, int index) {
   const Palette& p = g.st.ui.pal;
-  print_word(g, index, p.black, g.st.colour_flag == 1 ? p.light_green : p.grey, true);
+  print_word(g, index, p.black, g.st.ui.colour_flag == 1 ? p.light_green : p.grey, true);
 }
 
 void unhighlight(Game& g, int index) {
@@ -344,7 +344,7 @@ void show_solution(Game& g, const std::string& chosen) {
   text_panel(ui, g.words, kPanelRow, 0);
   const auto it = std::find(g.words.begin(), g.words.end(), chosen);
   const int index = static_cast<int>(it - g.words.begin()) + 1;
-  if (g.st.colour_flag == 1) {
+  if (g.st.ui.colour_flag == 1) {
     print_word(g, index, ui.pal.white, ui.pal.red, true);
   } else {
     print_word(g, index, ui.pal.black, ui.pal.grey, true);
