@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "common/export_file.h"
 #include "common/roster.h"
 #include "common/toolkit.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 #include "platform/drive.h"
 #include "platform/errors.h"
-#include "common/export_file.h"
 #include "pupils/pupil_list.h"
 
 namespace lv {
@@ -290,7 +290,7 @@ bool choose_pupils(ExportRun& x) {
   for (;;) {
     title_frame(ui, "Choix de l'élève a exporter - Classe "_cp + x.pp.class_name + " (" +
                         kExportMark + ")");
-    const Roster roster = read_roster(ui.pf, x.pp.roster_name);
+    const Roster roster = read_roster(ui.pf, x.pp.handoff.roster_name);
     const std::vector<Pupil> offered = offered_pupils(x, roster);
     if (offered.empty()) {
       if (x.selection.empty()) return false;
@@ -344,7 +344,7 @@ void remove_exported(ExportRun& x) {
   if (x.removals.empty()) return;
   Ui& ui = x.pp.ui;
   std::vector<Name> gone;
-  update_roster(ui.pf, x.pp.roster_name, [&](Roster& r) {
+  update_roster(ui.pf, x.pp.handoff.roster_name, [&](Roster& r) {
     gone.clear();
     for (const Name& n : x.removals) {
       const auto begin = r.records.begin(), end = begin + r.count;
@@ -448,7 +448,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
   for (;;) {
     ui.con.color(ui.pal.white, ui.pal.black);
     blank_row23(ui, -1, -1);
-    const Roster roster = read_roster(ui.pf, pp.roster_name);
+    const Roster roster = read_roster(ui.pf, pp.handoff.roster_name);
     if (roster.count >= kMaxPupils) {
       class_full_notice(ui);
       return;
@@ -473,14 +473,14 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
       centred_message(ui, 22, ui.pal.grey,
                       shown(name_of(p)) + " est déjà inscrit dans la classe "_cp + f.class_name);
       if (ask_at(ui, 17, "On le remplace par le nouveau  ") == 'O') {
-        if (!store_imported(ui.pf, pp.roster_name, p)) class_full_notice(ui);
+        if (!store_imported(ui.pf, pp.handoff.roster_name, p)) class_full_notice(ui);
         ui.con.color(ui.pal.white, ui.pal.black);
         blank_row(ui, 24);
         writing_pupil(ui, name_of(p));
       }
       continue;
     }
-    if (!store_imported(ui.pf, pp.roster_name, p)) {
+    if (!store_imported(ui.pf, pp.handoff.roster_name, p)) {
       class_full_notice(ui);
       return;
     }

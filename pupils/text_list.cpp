@@ -193,11 +193,9 @@ void text_choice(PupilProgram& prog) {
   HandOff h = prog.handoff;
   h.text = chosen;
   h.paragraphs = static_cast<int>(texts[chosen - 1].paragraphs.size());
-  h.pupil = prog.pupil_number;
   h.spare = 0;
   h.entry_flag = 1;
   h.colour_flag = ui.colour_flag;
-  h.roster_name = prog.roster_name;
   // The pupil's names first, so that a hand-off naming this pupil never goes
   // with the names of another.
   if (h.pupil >= 1 && h.pupil <= static_cast<int>(prog.pupils.size())) {

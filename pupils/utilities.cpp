@@ -116,7 +116,7 @@ void draw_add_heading(PupilProgram& pp, int n) {
       ui.con.cls();
     }
     skip_clear = false;
-    const Roster roster = read_roster(ui.pf, pp.roster_name);
+    const Roster roster = read_roster(ui.pf, pp.handoff.roster_name);
     const std::vector<Pupil> pupils = load_pupils(roster);
     const int n = roster.count;
     draw_add_heading(pp, n);
@@ -127,7 +127,8 @@ void draw_add_heading(PupilProgram& pp, int n) {
       start_program(ui.pf, programs::kLauncher);
     }
     if (is_duplicate(ui, *name, pupils)) continue;
-    if (!add_pupil(ui.pf, pp.roster_name, name->surname, name->first_name)) class_full_notice(pp);
+    if (!add_pupil(ui.pf, pp.handoff.roster_name, name->surname, name->first_name))
+      class_full_notice(pp);
     title_frame(ui, "AJOUTER");
     if (red_choice(ui, 11, 28, {"Introduire un autre élève"_cp, "Fin"}) != 1) restart(pp);
   }
@@ -164,7 +165,7 @@ const Pupil& pupil_at(const PupilProgram& pp, int record) {
 // error screen then names the missing pupil, and Enter shows the class afresh.
 void change_chosen_pupil(PupilProgram& pp, int record, const std::function<void(Roster&)>& change) {
   const Pupil chosen = pupil_at(pp, record);
-  update_roster(pp.ui.pf, pp.roster_name, [&](Roster& r) {
+  update_roster(pp.ui.pf, pp.handoff.roster_name, [&](Roster& r) {
     const PupilRecord& now = r.records[static_cast<std::size_t>(record - 1)];
     if (record > r.count || now.surname != chosen.surname || now.first_name != chosen.first_name)
       throw RunError(err::kBadRecordNumber,
@@ -260,10 +261,10 @@ void reset_class(PupilProgram& pp) {
   if (choice == 1) {
     ui.con.color(-1, ui.pal.blue);
     ui.con.cls();
-    reset_names_and_marks(ui.pf, pp.roster_name);
+    reset_names_and_marks(ui.pf, pp.handoff.roster_name);
     add_pupils(pp, true);
   }
-  reset_marks_only(ui.pf, pp.roster_name);
+  reset_marks_only(ui.pf, pp.handoff.roster_name);
   restart(pp);
 }
 
@@ -287,7 +288,7 @@ void pupil_utilities(PupilProgram& pp) {
     const int choice = red_choice(ui, 8, 26, items);
     if (choice == 0) restart(pp);
     if (choice == 1) {
-      pp.pupil_number = 0;
+      pp.handoff.pupil = 0;
       launch_sequence(pp);
     }
     if (choice == 7) restart(pp);

@@ -369,7 +369,7 @@ TEST(Gestion, TheTitleLimitKeepsThePupilListsParagraphCountsInView) {
   rig.ui.flavour = Flavour::pupils;
   rig.write("classes/CM1.TXT", format_class_texts({{std::string(kTitleMax, 'M'), {"Un."}}}));
   const HandOff read_as{0, 1, 1, 0, 0, 1, 1, "CM1.LVE"};
-  PupilProgram prog{rig.ui, read_as, "CM1.LVE", "CM1", {}, {}, 0};
+  PupilProgram prog{rig.ui, read_as, "CM1", {}, {}};
   EXPECT_FALSE(test::runs_to_its_end([&] { text_choice(prog); }));  // the list waits
   EXPECT_EQ(rig.text_at(10, 56, 10), "(1 parag.)") << rig.screen();
 }

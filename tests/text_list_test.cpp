@@ -26,8 +26,8 @@ std::vector<ClassText> texts_of(int n, const std::vector<std::string>& paragraph
 
 struct TextRun {
   test::Rig rig;
-  HandOff read_as{123456, 1, 1, 0, 0, 2, 0, "CM1.LVE"};
-  PupilProgram prog{rig.ui, read_as, "CM1.LVE", "CM1", {}, {}, 4};
+  HandOff read_as{123456, 1, 1, 4, 0, 2, 0, "CM1.LVE"};  // pupil 4 chosen
+  PupilProgram prog{rig.ui, read_as, "CM1", {}, {}};
   std::string started;   // the program started, if any
   bool waiting = false;  // the script ran out while the list waited
 

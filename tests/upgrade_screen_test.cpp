@@ -36,7 +36,7 @@ std::string old_roster(const std::vector<std::string>& surnames, int counter) {
 
 struct Desk {
   test::Rig rig;
-  PupilProgram prog{rig.ui, {}, "CM1.LVE", "CM1", {}, {}, 0};
+  PupilProgram prog{rig.ui, {.roster_name = "CM1.LVE"}, "CM1", {}, {}};
   Desk() { rig.ui.flavour = Flavour::pupils; }
   std::vector<std::string> class_files() const {
     std::vector<std::string> out;
