@@ -1,6 +1,6 @@
 // What every screen routine of a program run needs: the platform, the random
 // source, the colour set and the few values of the running program that the
-// toolkit looks at (activity title and number, pupil's first name, colour flag).
+// toolkit looks at (activity title and number, pupil's name, colour flag).
 #pragma once
 #include <string>
 
@@ -31,6 +31,7 @@ struct Ui {
   std::string activity_title;              // CP850; shown by the title frame
   ActivityId activity = ActivityId::none;  // the running activity
   std::string first_name;                  // CP850; empty when no pupil is named
+  std::string surname;                     // CP850; the named pupil's
   std::string self_program = programs::kExercise;  // what the quit prompt restarts
 };
 

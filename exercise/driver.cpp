@@ -150,9 +150,9 @@ void heading(ExerciseState& st) {
   ui.con.color(-1, ui.pal.green);
   centred_message(ui, 3, ui.pal.white, "ACTIVITES de LIVRALO");
   ui.con.color(-1, ui.pal.blue);
-  centred_message(
-      ui, 5, ui.pal.light_green,
-      pupil_named(st) ? ui.first_name + " " + st.surname + " - " + st.class_name : st.class_name);
+  centred_message(ui, 5, ui.pal.light_green,
+                  pupil_named(st) ? ui.first_name + " " + st.ui.surname + " - " + st.class_name
+                                  : st.class_name);
   // A long title is cut to the row, never wrapped onto the menu below.
   const std::string number_part = " - texte " + basic_number_bare(st.text_number);
   centred_message(ui, 6, ui.pal.yellow,

@@ -10,7 +10,7 @@
 namespace lv {
 
 struct ExerciseState {
-  Ui& ui;        // screen, clock, random source; first name and activity title
+  Ui& ui;        // screen, clock, random source; pupil's name and activity title
   int mark = 0;  // the running activity leaves its mark 0..10 here
   int line_width = 80;
   int text_number = 1;
@@ -18,7 +18,6 @@ struct ExerciseState {
   int pupil_number = 0;  // 0 = no pupil named
   int text_read = 0;     // 1 once "Lire" has been done on the current text
   int entry_flag = 1;
-  std::string surname;  // CP850; the first name is ui.first_name
   // The pupil's 15 + 15 name bytes from the pupil program's identity file: the
   // pupil's record is the one holding them. Empty: the record number is
   // checked against the names read at start-up.

@@ -102,7 +102,7 @@ TEST(LireSession, SevenReadingsThenTheResults) {
   Rig rig;
   rig.ui.first_name = "Léa"_cp;
   Session s{rig, {"Un petit texte. ", repeat_words("mot", 60)}};
-  s.st.surname = "Martin";
+  s.st.ui.surname = "Martin";
   s.speed(1);
   rig.sb.ext(keys::kDown).key(keys::kEnter);  // paragraph 2
   const double times[] = {30, 5, 12, 8, 9, 11, 0};

@@ -135,7 +135,7 @@ TEST(PupilIdentity, EachMarkGoesToTheRecordHoldingTheNamesOrNowhere) {
     d.st.texts = load_class_texts(d.pf, "CM1", ParagraphForm::trimmed);
     d.st.text_number = 1;
     d.st.pupil_number = 2;
-    d.st.surname = "BERNARD";
+    d.st.ui.surname = "BERNARD";
     d.ui.first_name = "Tom";
     d.st.pupil_names = name_fields("BERNARD", "Tom");
     delete_pupil(d.pf, kRoster, still_there ? 1 : 2);

@@ -376,7 +376,7 @@ void show_the_results(Reading& r) {
   con.view_print(3, 20);
   con.cls();
   con.view_print_reset();
-  if (!ui.first_name.empty()) print_within_row(ui, 5, 48, ui.first_name + " " + r.st.surname);
+  if (!ui.first_name.empty()) print_within_row(ui, 5, 48, ui.first_name + " " + r.st.ui.surname);
   con.color(pal.light_green);
   print_at(ui, 4, 12, "Temps en secondes");
   con.color(pal.light_cyan);
