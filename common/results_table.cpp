@@ -51,23 +51,20 @@ int mark_column(int text, int value) {
   return 36 + 4 * (text - 1) - (value == 10 ? 1 : 0);
 }
 
-bool pupils_variant(const Ui& ui) {
-  return ui.flavour == Flavour::pupils;
-}
-
-std::string heading_text(const Ui& ui, const PupilRecord& p, const std::string& class_name) {
+std::string heading_text(ResultsVariant v, const PupilRecord& p, const std::string& class_name) {
+  const bool pupils = v == ResultsVariant::pupils;
   std::string h = p.first_name + " " + p.surname;
-  if (pupils_variant(ui)) h += " (" + class_name + ")";
+  if (pupils) h += " (" + class_name + ")";
   h += " a fait" + basic_number(p.counter) + " exercice";
   if (p.counter > 1) h += "s";
-  if (!pupils_variant(ui)) h += " de lecture.";
+  if (!pupils) h += " de lecture.";
   return h;
 }
 
-void draw_heading(Ui& ui, const PupilRecord& p, const std::string& class_name) {
+void draw_heading(Ui& ui, ResultsVariant v, const PupilRecord& p, const std::string& class_name) {
   ui.con.color(-1, ui.pal.brown);
-  centred_message(ui, pupils_variant(ui) ? 5 : 4, ui.pal.white,
-                  " " + heading_text(ui, p, class_name) + " ");
+  centred_message(ui, v == ResultsVariant::pupils ? 5 : 4, ui.pal.white,
+                  " " + heading_text(v, p, class_name) + " ");
 }
 
 void draw_text_numbers(Ui& ui) {
@@ -181,9 +178,9 @@ Averages compute_averages(const PupilRecord& p, bool round_half_even) {
   return av;
 }
 
-void results_table(Ui& ui, std::string_view roster_name, int record) {
+void results_table(Ui& ui, std::string_view roster_name, int record, ResultsVariant v) {
   const std::string class_name = class_name_of(roster_name);
-  const bool pupils = pupils_variant(ui);
+  const bool pupils = v == ResultsVariant::pupils;
   if (pupils) {
     title_frame(ui, "bilan");
   } else {
@@ -198,7 +195,7 @@ void results_table(Ui& ui, std::string_view roster_name, int record) {
     ui.con.cls();
     return;
   }
-  draw_heading(ui, p, class_name);
+  draw_heading(ui, v, p, class_name);
   draw_text_numbers(ui);
   draw_frame(ui);
   draw_marks(ui, p);

@@ -24,9 +24,13 @@ struct Averages {
 };
 Averages compute_averages(const PupilRecord& p, bool round_half_even);
 
+// The exercise program's table, or the pupil program's, where Escape restarts
+// eleve_lv.
+enum class ResultsVariant { exercise, pupils };
+
 // Draws the table for pupil `record` of the roster and waits for a key or a
-// click. Exercise program: ui.flavour exercise. Pupil program: its variant, where
-// Escape restarts eleve_lv.
-void results_table(Ui& ui, std::string_view roster_name, int record);
+// click.
+void results_table(Ui& ui, std::string_view roster_name, int record,
+                   ResultsVariant v = ResultsVariant::exercise);
 
 }  // namespace lv

@@ -132,7 +132,7 @@ void launch_sequence(PupilProgram& prog) {
   Ui& ui = prog.ui;
   const int r = prog.handoff.pupil;
   if (r >= 1 && r <= static_cast<int>(prog.pupils.size()) && prog.pupils[r - 1].counter != 0)
-    results_table(ui, prog.handoff.roster_name, r);
+    results_table(ui, prog.handoff.roster_name, r, ResultsVariant::pupils);
   text_choice(prog);
   ui.con.color(-1, ui.pal.black);
   ui.con.cls();

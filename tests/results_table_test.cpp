@@ -144,7 +144,7 @@ TEST(ResultsTable, ThePupilProgramsVariant) {
   rig.ui.flavour = Flavour::pupils;
   write_class(rig, record_with({{1, 1, 7}, {2, 1, 8}}, 2));
   rig.sb.key(13);
-  results_table(rig.ui, "CM1.LVE", 1);
+  results_table(rig.ui, "CM1.LVE", 1, ResultsVariant::pupils);
   test::expect_golden_screen(rig, "results_table_pupils");
   EXPECT_EQ(rig.text_at(2, 38, 5), "BILAN");
   EXPECT_EQ(rig.text_at(2, 43, 3), "   ");
@@ -156,7 +156,7 @@ TEST(ResultsTable, ThePupilProgramsVariant) {
   rig.sb.key(27);
   std::string started;
   try {
-    results_table(rig.ui, "CM1.LVE", 1);
+    results_table(rig.ui, "CM1.LVE", 1, ResultsVariant::pupils);
   } catch (const StartProgram& s) {
     started = s.name;
   }
@@ -178,7 +178,7 @@ TEST(ResultsTable, ThePupilProgramShowsNoTableWithoutMarksOrExercises) {
     Rig rig;
     rig.ui.flavour = Flavour::pupils;
     write_class(rig, record_with(c.marks, c.counter));
-    results_table(rig.ui, "CM1.LVE", 1);  // no script: it must not wait
+    results_table(rig.ui, "CM1.LVE", 1, ResultsVariant::pupils);  // no script: it must not wait
     EXPECT_EQ(rig.text_at(2, 38, 5) == "BILAN", c.title_left) << c.name;
     EXPECT_EQ(rig.row(7).find("┌"), std::string::npos) << c.name;
     EXPECT_EQ(rig.bg_at(10, 40), c.title_left ? 1 : 0) << c.name;
