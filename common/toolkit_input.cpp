@@ -22,8 +22,8 @@ bool is_plain(const Key& k, uint16_t code) {
   return !k.extended && k.code == code;
 }
 
-bool is_pupils(const Ui& ui) {
-  return ui.flavour == Flavour::pupils;
+bool blank_edged(const Ui& ui) {
+  return ui.style.list_legend == ListLegend::blank_edged;
 }
 
 // --- Yes/no prompt ---
@@ -39,7 +39,7 @@ uint16_t answer_of_click(const Click& c, int row, int col) {
 bool ends_yes_no(const Ui& ui, uint16_t code) {
   if (code == kYes || code == kNo || code == keys::kEscape) return true;
   // The pupil program's prompt is not ended by Enter.
-  return code == keys::kEnter && !is_pupils(ui);
+  return code == keys::kEnter && ui.style.enter_ends_yes_no;
 }
 
 // --- Quit prompt ---
@@ -107,7 +107,7 @@ void move_to(Ui& ui, ChoiceList& l, int i) {
 // its arrows and Enter symbol stand one column further right.
 uint16_t legend_key_of_click(Ui& ui, const Click& c, int legend_row, int legend_col) {
   if (c.row != legend_row) return 0;
-  if (is_pupils(ui)) ++legend_col;
+  if (blank_edged(ui)) ++legend_col;
   if (c.col == legend_col) {
     pause_for(ui, 0.2);
     return keys::kUp;
@@ -301,9 +301,9 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
   for (std::string& s : list.items) s.resize(longest, ' ');
   con.show_cursor(false);
 
-  if (!is_pupils(ui) || legend_row == kMessageRow) con.color(p.grey, p.black);
+  if (!blank_edged(ui) || legend_row == kMessageRow) con.color(p.grey, p.black);
   con.locate(legend_row, legend_col);
-  con.print(is_pupils(ui) ? pupils_vertical_arrow_legend() : vertical_arrow_legend());
+  con.print(blank_edged(ui) ? pupils_vertical_arrow_legend() : vertical_arrow_legend());
   if (box) shadow_box(ui, top - 1, col - 3, static_cast<int>(longest) + 4, n + 1, colour);
   for (int i = 1; i <= n; ++i) draw_plain(ui, list, i);
   draw_highlighted(ui, list, 1);
@@ -332,7 +332,7 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
     }
     // Codes are compared, so capital H and P move the cursor as Up and Down do.
     if (code == keys::kEscape) {
-      if (is_pupils(ui) || ui.flavour == Flavour::transfer) return 0;
+      if (ui.style.list_escape == ListEscape::returns_zero) return 0;
       quit_prompt(ui, colour);
     } else if (code == keys::kUp) {
       move_to(ui, list, list.current == 1 ? n : list.current - 1);

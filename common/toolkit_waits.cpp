@@ -92,7 +92,7 @@ void enter_prompt(Ui& ui, int background, bool quit_allowed) {
   ui.con.color(ui.pal.white);
   if (k.code != keys::kEscape || k.extended) return;
   // The transfer program leaves for the launcher from every Enter-key prompt.
-  if (ui.flavour == Flavour::transfer) start_program(ui.pf, programs::kLauncher);
+  if (ui.style.escape_at_prompt_to_launcher) start_program(ui.pf, programs::kLauncher);
   if (quit_allowed) quit_prompt(ui, ui.pal.black);
 }
 

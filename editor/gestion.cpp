@@ -405,7 +405,7 @@ void run_gestion(Ui& ui) {
 }  // namespace
 
 void gestion_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, programs::kEditor, run_gestion);
+  run_program(pf, pupil_screen_style(), programs::kEditor, run_gestion);
 }
 
 }  // namespace lv

@@ -467,7 +467,7 @@ void draw_menu_screen(ExerciseState& st) {
 }  // namespace
 
 void activ_lv_main(Platform& pf) {
-  run_program(pf, Flavour::exercise, programs::kExercise, [](Ui& ui) {
+  run_program(pf, ScreenStyle{}, programs::kExercise, [](Ui& ui) {
     ExerciseState st{ui};
     start_up(st);
     menu_loop(st);

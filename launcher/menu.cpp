@@ -234,7 +234,7 @@ void create_class_files(Platform& pf, const std::string& name) {
 }
 
 void menu_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, programs::kLauncher, [](Ui& ui) {
+  run_program(pf, pupil_screen_style(), programs::kLauncher, [](Ui& ui) {
     ui.con.set_locks(false, false);
     run_launcher(ui);
   });

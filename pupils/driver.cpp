@@ -140,7 +140,7 @@ void launch_sequence(PupilProgram& prog) {
 }
 
 void eleve_lv_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, programs::kPupils, run_pupil_program);
+  run_program(pf, pupil_screen_style(), programs::kPupils, run_pupil_program);
 }
 
 }  // namespace lv

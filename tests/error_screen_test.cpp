@@ -89,7 +89,7 @@ TEST(ErrorScreen, ARestartThatFailsShowsTheScreenAgainWithoutNesting) {
 
 TEST(ErrorScreen, ThePupilProgramTakesAClickAsEnter) {
   Rig rig;
-  rig.ui.flavour = Flavour::pupils;
+  rig.ui.style = pupil_screen_style();
   rig.ui.self_program = "eleve_lv";
   mouse_reset(rig.con);
   rig.sb.click(3, 3);

@@ -366,7 +366,7 @@ TEST(Gestion, LimitsAreSaidOnTheSpot) {
 TEST(Gestion, TheTitleLimitKeepsThePupilListsParagraphCountsInView) {
   // The longest title the editor takes, in the pupil program's text list.
   test::Rig rig;
-  rig.ui.flavour = Flavour::pupils;
+  rig.ui.style = pupil_screen_style();
   rig.write("classes/CM1.TXT", format_class_texts({{std::string(kTitleMax, 'M'), {"Un."}}}));
   const HandOff read_as{0, 1, 1, 0, 0, 1, 1, "CM1.LVE"};
   PupilProgram prog{rig.ui, read_as, "CM1", {}, {}};

@@ -27,7 +27,7 @@ struct ListRun {
   test::Rig rig;
   int result = -1;
   ListRun(int n, int star_mode, int column_set, const Script& script) {
-    rig.ui.flavour = Flavour::pupils;
+    rig.ui.style = pupil_screen_style();
     mouse_reset(rig.con);
     script(rig.sb);
     result = pick_pupil(rig.ui, entries_of(n), star_mode, column_set);
@@ -84,7 +84,7 @@ TEST(PupilList, LegendAndFrame) {
   // the screen (width 74 from column 3, shadow on column 79).
   std::vector<std::string> wide(30, std::string(16, 'X'));
   test::Rig rig;
-  rig.ui.flavour = Flavour::pupils;
+  rig.ui.style = pupil_screen_style();
   rig.sb.key(27);
   EXPECT_EQ(pick_pupil(rig.ui, wide, 0, 1), 0);
   EXPECT_EQ(rig.text_at(5, 3, 1), "▄");

@@ -141,7 +141,6 @@ TEST(ResultsTable, HeadingAndOverallAverageCases) {
 
 TEST(ResultsTable, ThePupilProgramsVariant) {
   Rig rig;
-  rig.ui.flavour = Flavour::pupils;
   write_class(rig, record_with({{1, 1, 7}, {2, 1, 8}}, 2));
   rig.sb.key(13);
   results_table(rig.ui, "CM1.LVE", 1, ResultsVariant::pupils);
@@ -176,7 +175,6 @@ TEST(ResultsTable, ThePupilProgramShowsNoTableWithoutMarksOrExercises) {
   };
   for (const auto& c : cases) {
     Rig rig;
-    rig.ui.flavour = Flavour::pupils;
     write_class(rig, record_with(c.marks, c.counter));
     results_table(rig.ui, "CM1.LVE", 1, ResultsVariant::pupils);  // no script: it must not wait
     EXPECT_EQ(rig.text_at(2, 38, 5) == "BILAN", c.title_left) << c.name;

@@ -32,7 +32,7 @@ struct TextRun {
   bool waiting = false;  // the script ran out while the list waited
 
   explicit TextRun(const std::vector<ClassText>& texts) {
-    rig.ui.flavour = Flavour::pupils;
+    rig.ui.style = pupil_screen_style();
     rig.ui.self_program = "eleve_lv";
     rig.write("classes/CM1.TXT", format_class_texts(texts));
   }

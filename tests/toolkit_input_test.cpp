@@ -43,30 +43,30 @@ using Script = std::function<void(ScriptedBackend&)>;
 TEST(YesNoPrompt, KeysAndClicksOnItsRow) {
   struct Case {
     const char* name;
-    Flavour flavour;
+    ScreenStyle style;
     Script script;
     int answer, beeps;
   };
   // The prompt starts at row 10, column 20: "[O]ui" is 20-24, "[N]on" 30-34.
   const Case cases[] = {
-      {"o key", Flavour::exercise, [](auto& s) { s.key('o'); }, 'O', 0},
-      {"N key", Flavour::exercise, [](auto& s) { s.key('N'); }, 'N', 0},
-      {"Enter", Flavour::exercise, [](auto& s) { s.key(13); }, 13, 0},
-      {"Escape", Flavour::exercise, [](auto& s) { s.key(27); }, 27, 0},
-      {"other keys", Flavour::exercise, [](auto& s) { s.key('x').ext(79).key('n'); }, 'N', 0},
-      {"click yes start", Flavour::exercise, [](auto& s) { s.click(10, 20); }, 'O', 0},
-      {"click yes end", Flavour::exercise, [](auto& s) { s.click(10, 25); }, 'O', 0},
-      {"click no start", Flavour::exercise, [](auto& s) { s.click(10, 30); }, 'N', 0},
-      {"click no end", Flavour::exercise, [](auto& s) { s.click(10, 34); }, 'N', 0},
-      {"click between", Flavour::exercise, [](auto& s) { s.click(10, 27).key('o'); }, 'O', 1},
-      {"click other row", Flavour::exercise, [](auto& s) { s.click(11, 21).click(10, 35).key(13); },
-       13, 2},
-      {"pupils: Enter ignored", Flavour::pupils, [](auto& s) { s.key(13).key(27); }, 27, 0},
-      {"pupils: clicks", Flavour::pupils, [](auto& s) { s.click(10, 31); }, 'N', 0},
+      {"o key", ScreenStyle{}, [](auto& s) { s.key('o'); }, 'O', 0},
+      {"N key", ScreenStyle{}, [](auto& s) { s.key('N'); }, 'N', 0},
+      {"Enter", ScreenStyle{}, [](auto& s) { s.key(13); }, 13, 0},
+      {"Escape", ScreenStyle{}, [](auto& s) { s.key(27); }, 27, 0},
+      {"other keys", ScreenStyle{}, [](auto& s) { s.key('x').ext(79).key('n'); }, 'N', 0},
+      {"click yes start", ScreenStyle{}, [](auto& s) { s.click(10, 20); }, 'O', 0},
+      {"click yes end", ScreenStyle{}, [](auto& s) { s.click(10, 25); }, 'O', 0},
+      {"click no start", ScreenStyle{}, [](auto& s) { s.click(10, 30); }, 'N', 0},
+      {"click no end", ScreenStyle{}, [](auto& s) { s.click(10, 34); }, 'N', 0},
+      {"click between", ScreenStyle{}, [](auto& s) { s.click(10, 27).key('o'); }, 'O', 1},
+      {"click other row", ScreenStyle{}, [](auto& s) { s.click(11, 21).click(10, 35).key(13); }, 13,
+       2},
+      {"pupils: Enter ignored", pupil_screen_style(), [](auto& s) { s.key(13).key(27); }, 27, 0},
+      {"pupils: clicks", pupil_screen_style(), [](auto& s) { s.click(10, 31); }, 'N', 0},
   };
   for (const Case& c : cases) {
     Desk d;
-    d.ui.flavour = c.flavour;
+    d.ui.style = c.style;
     c.script(d.sb);
     d.con.locate(10, 20);
     EXPECT_EQ(yes_no_prompt(d.ui), c.answer) << c.name;
@@ -204,7 +204,7 @@ TEST(ChoiceList, EscapeQuitPromptOrPupilZero) {
   EXPECT_TRUE(d.sb.showed("Quitter"));
 
   Desk pupils;
-  pupils.ui.flavour = Flavour::pupils;
+  pupils.ui.style = pupil_screen_style();
   pupils.sb.ext(80).key(27);
   EXPECT_EQ(choice_list(pupils.ui, kTop, kCol, kItems, 1, false, 23, kLegendCol), 0);
   EXPECT_FALSE(pupils.sb.showed("Quitter"));

@@ -163,7 +163,11 @@ const std::string& transfer_four_arrow_legend() {
 void copie_lv_main(Platform& pf) {
   Random rnd(run_seed(pf));
   Ui ui{pf, pf.con, rnd};
-  ui.flavour = Flavour::transfer;
+  // Lists give Escape back to this program, and Escape at an Enter-key
+  // prompt leaves for the launcher.
+  ui.style = {.list_escape = ListEscape::returns_zero,
+              .escape_at_prompt_to_launcher = true,
+              .changed_text_chosen_again = false};
   ui.self_program = programs::kTransfer;
   mouse_reset(pf.con);
   mouse_show(pf.con);
