@@ -48,11 +48,13 @@ void blank_row23(Ui& ui, int fg, int bg);
 // Blanks rows first..last from column `col` over `width` columns, in the
 // colours in force.
 void blank_rows(Ui& ui, int first, int last, int col = 1, int width = 80);
-// Blanks the message row on black (keeping the colours set by Recoller and
-// Repérer), the cursor back at its start.
-void clear_row23(Ui& ui);
-void digits_warning(Ui& ui);   // "Des chiffres !"
-void letters_warning(Ui& ui);  // "Des lettres !"
+// How row 23 is blanked: on black, or in the colours the caller has set.
+enum class Row23Blank { on_black, in_colours_set };
+// Blanks the message row, the cursor back at its start.
+void clear_row23(Ui& ui, Row23Blank how = Row23Blank::on_black);
+// "Des chiffres !" and "Des lettres !" on row 23 for a moment.
+void digits_warning(Ui& ui, Row23Blank how = Row23Blank::on_black);
+void letters_warning(Ui& ui, Row23Blank how = Row23Blank::on_black);
 void error_flash_at_cursor(Ui& ui);
 void error_flash_row23(Ui& ui);
 void exact_flash_at_cursor(Ui& ui);
@@ -94,9 +96,21 @@ void quit_prompt(Ui& ui, int restore_colour);
 // item number from 1 (the pupil and transfer programs return 0 on Escape).
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
                 bool box, int legend_row, int legend_col);
+// Row 23 columns of a drawn legend that a click stands for; 0 for none.
+struct LegendSpan {
+  int first = 0, last = 0;
+};
+// What a typed entry takes beyond its characters; by default none of it.
+struct EntryOptions {
+  bool star_is_help = false;  // "*" ends the entry at once, as the call for help
+  LegendSpan star_legend{};   // a click there is "*"
+  bool blank_first = false;   // the field is blanked first whatever codes it takes
+  Row23Blank warnings = Row23Blank::on_black;
+};
 // One-line entry at the cursor of at most max_len characters with codes lo..hi.
-// Returns the text trimmed and in capitals; "*" at once in Ecrire, Recoller and Reconstituer.
-std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi);
+// Returns the text trimmed and in capitals, or "*" (see EntryOptions).
+std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi,
+                        const EntryOptions& opts = {});
 // Whole seconds since a start on the console's clock, as the second counters of
 // the screens show them. They are counted against the very instants (start + n)
 // that a wait for the next second ends at, so that rounding never holds the

@@ -212,9 +212,16 @@ TEST(ChoiceList, EscapeQuitPromptOrPupilZero) {
 
 // --- Typed entry ---
 
+// The options of the activities whose entries take "*" for help.
+constexpr EntryOptions kEcrire{.star_is_help = true, .star_legend = {51, 60}};
+constexpr EntryOptions kRecoller{
+    .star_is_help = true, .star_legend = {39, 57}, .warnings = Row23Blank::in_colours_set};
+constexpr EntryOptions kReconstituer{
+    .star_is_help = true, .star_legend = {51, 60}, .blank_first = true};
+
 struct EntryCase {
   const char* name;
-  ActivityId activity;
+  EntryOptions opts;
   int max_len, lo, hi;
   Script script;
   std::string result;  // UTF-8
@@ -224,49 +231,48 @@ struct EntryCase {
 
 TEST(TypedEntry, Cases) {
   const EntryCase cases[] = {
-      {"digits", ActivityId::none, 5, 48, 57, [](auto& s) { s.type("12").key(13); }, "12", 0, ""},
-      {"a letter ends a digits entry", ActivityId::none, 5, 48, 57, [](auto& s) { s.type("12a"); },
+      {"digits", EntryOptions{}, 5, 48, 57, [](auto& s) { s.type("12").key(13); }, "12", 0, ""},
+      {"a letter ends a digits entry", EntryOptions{}, 5, 48, 57, [](auto& s) { s.type("12a"); },
        "12", 0, "Des chiffres !"},
-      {"a first letter starts again", ActivityId::none, 5, 48, 57,
+      {"a first letter starts again", EntryOptions{}, 5, 48, 57,
        [](auto& s) { s.type("a").after(3).type("3").key(13); }, "3", 1, "Des chiffres !"},
-      {"letters warning", ActivityId::none, 8, 65, 90, [](auto& s) { s.type("AB1"); }, "AB", 0,
+      {"letters warning", EntryOptions{}, 8, 65, 90, [](auto& s) { s.type("AB1"); }, "AB", 0,
        "Des lettres !"},
-      {"full field", ActivityId::none, 3, 48, 57, [](auto& s) { s.type("1234").key(13); }, "123", 1,
+      {"full field", EntryOptions{}, 3, 48, 57, [](auto& s) { s.type("1234").key(13); }, "123", 1,
        ""},
-      {"capitals keep accents", ActivityId::none, 10, 32, 255,
+      {"capitals keep accents", EntryOptions{}, 10, 32, 255,
        [](auto& s) { s.type(" élève ").key(13); }, "ÉLÈVE", 0, ""},
-      {"blank ends when lo is 33", ActivityId::none, 10, 33, 255, [](auto& s) { s.type("ab "); },
+      {"blank ends when lo is 33", EntryOptions{}, 10, 33, 255, [](auto& s) { s.type("ab "); },
        "AB", 0, ""},
-      {"Backspace and Left erase", ActivityId::none, 10, 33, 255,
+      {"Backspace and Left erase", EntryOptions{}, 10, 33, 255,
        [](auto& s) { s.key(8).type("abc").key(8).ext(75).type("x").key(13); }, "AX", 0, ""},
-      {"other extended keys ignored", ActivityId::none, 10, 33, 255,
+      {"other extended keys ignored", EntryOptions{}, 10, 33, 255,
        [](auto& s) { s.type("a").ext(72).ext(77).key(13); }, "A", 0, ""},
-      {"empty Enter starts again", ActivityId::none, 5, 48, 57,
+      {"empty Enter starts again", EntryOptions{}, 5, 48, 57,
        [](auto& s) { s.key(13).type("7").key(13); }, "7", 1, ""},
-      {"empty allowed when hi is 115", ActivityId::none, 5, 48, 115, [](auto& s) { s.key(13); }, "",
+      {"empty allowed when hi is 115", EntryOptions{}, 5, 48, 115, [](auto& s) { s.key(13); }, "",
        0, ""},
-      {"Escape then no: starts again", ActivityId::none, 5, 48, 57,
+      {"Escape then no: starts again", EntryOptions{}, 5, 48, 57,
        [](auto& s) { s.type("4").key(27).key('n').type("5").key(13); }, "5", 2, "Quitter"},
-      {"Escape then no, hi 115: empty", ActivityId::none, 5, 48, 115,
+      {"Escape then no, hi 115: empty", EntryOptions{}, 5, 48, 115,
        [](auto& s) { s.type("4").key(27).key('n'); }, "", 1, "Quitter"},
-      {"star in Ecrire", ActivityId::ecrire, 10, 65, 255, [](auto& s) { s.type("ab*"); }, "*", 0,
-       ""},
-      {"star typed elsewhere", ActivityId::lire, 10, 33, 255, [](auto& s) { s.type("a*").key(13); },
+      {"star in Ecrire", kEcrire, 10, 65, 255, [](auto& s) { s.type("ab*"); }, "*", 0, ""},
+      {"star typed elsewhere", EntryOptions{}, 10, 33, 255, [](auto& s) { s.type("a*").key(13); },
        "A*", 0, ""},
-      {"row 23 click, Recoller", ActivityId::recoller, 10, 65, 255,
-       [](auto& s) { s.click(23, 57); }, "*", 0, ""},
-      {"row 23 click, Reconstituer", ActivityId::reconstituer, 10, 65, 255,
-       [](auto& s) { s.click(23, 51); }, "*", 0, ""},
-      {"other clicks beep", ActivityId::ecrire, 10, 65, 255,
+      {"row 23 click, Recoller", kRecoller, 10, 65, 255, [](auto& s) { s.click(23, 57); }, "*", 0,
+       ""},
+      {"row 23 click, Reconstituer", kReconstituer, 10, 65, 255, [](auto& s) { s.click(23, 51); },
+       "*", 0, ""},
+      {"other clicks beep", kEcrire, 10, 65, 255,
        [](auto& s) { s.click(23, 61).click(22, 55).type("B").key(13); }, "B", 2, ""},
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
     Desk d;
-    d.ui.activity = c.activity;
     c.script(d.sb);
     d.con.locate(12, 10);
-    EXPECT_EQ(cp850::to_utf8(typed_entry(d.ui, 14, 1, c.max_len, c.lo, c.hi)), c.result) << c.name;
+    EXPECT_EQ(cp850::to_utf8(typed_entry(d.ui, 14, 1, c.max_len, c.lo, c.hi, c.opts)), c.result)
+        << c.name;
     EXPECT_EQ(d.con.beeps, c.beeps) << c.name;
     if (*c.shown) {
       EXPECT_TRUE(d.sb.showed(c.shown)) << c.name;
