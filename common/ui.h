@@ -1,10 +1,9 @@
 // What every screen routine of a program run needs: the platform, the random
 // source, the colour set and the few values of the running program that the
-// toolkit looks at (activity title and number, pupil's name, colour flag).
+// toolkit looks at (activity title, pupil's name, colour flag, screen style).
 #pragma once
 #include <string>
 
-#include "common/activity_id.h"
 #include "platform/console.h"
 #include "platform/program.h"
 #include "platform/random.h"
@@ -51,11 +50,10 @@ struct Ui {
   Random& rnd;
   ScreenStyle style{};
   Palette pal{};
-  int colour_flag = 1;                     // 1 in colour; the hand-off file carries it as item 7
-  std::string activity_title;              // CP850; shown by the title frame
-  ActivityId activity = ActivityId::none;  // the running activity
-  std::string first_name;                  // CP850; empty when no pupil is named
-  std::string surname;                     // CP850; the named pupil's
+  int colour_flag = 1;         // 1 in colour; the hand-off file carries it as item 7
+  std::string activity_title;  // CP850; shown by the title frame
+  std::string first_name;      // CP850; empty when no pupil is named
+  std::string surname;         // CP850; the named pupil's
   std::string self_program = programs::kExercise;  // what the quit prompt restarts
 };
 

@@ -410,12 +410,10 @@ void run_activity(ExerciseState& st, int n) {
   ui.con.cls();
   ui.activity_title = st.activity_names[static_cast<std::size_t>(n - 1)];
   st.mark = 0;
-  ui.activity = static_cast<ActivityId>(n);
-  if (const ActivityEntry entry = activity_entry(ui.activity)) {
+  if (const ActivityEntry entry = activity_entry(static_cast<ActivityId>(n))) {
     entry(st);
     record_score(st, n - 1);
   }
-  ui.activity = ActivityId::none;
 }
 
 // Escape in the menu: "Quitter  [O]ui ou [N]on ?"; yes goes back to the pupil program.

@@ -138,7 +138,6 @@ TEST(ChercherLayout, MovesWrapAcrossColumnsAndEnds) {
 // A game on a rig: the picks are replayed from a copy of the random source.
 struct Game {
   explicit Game(Rig& r) : rig(r) {
-    rig.ui.activity = ActivityId::chercher;
     rig.ui.activity_title = "Chercher";
     rig.con.mouse().present = true;
   }

@@ -25,7 +25,6 @@ using Recorder = test::ScreenRecorder;
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(std::string paragraph) {
     mouse_reset(con);
-    ui.activity = ActivityId::deviner;
     ui.activity_title = "Deviner";
     st.paragraphs = {cp850::from_utf8(paragraph), "un deux trois quatre cinq six sept huit "};
     st.paragraph_count = 2;

@@ -96,7 +96,6 @@ struct Game {
   // Paragraph `chosen` of several, taken in the paragraph choice.
   Game(const std::vector<std::string>& paragraphs, int chosen) {
     mouse_reset(d.con);
-    d.ui.activity = ActivityId::ecrire;
     d.ui.activity_title = "Ecrire";
     for (const auto& p : paragraphs) d.st.paragraphs.push_back(cp850::from_utf8(p));
     d.st.paragraph_count = static_cast<int>(paragraphs.size());

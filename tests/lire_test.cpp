@@ -72,7 +72,6 @@ constexpr double kAfterThePresentation_s = 5000;
 // A session on a rig with the paragraphs given; the script is built step by step.
 struct Session {
   Session(Rig& r, const std::vector<std::string>& paragraphs) : rig(r) {
-    rig.ui.activity = ActivityId::lire;
     rig.ui.activity_title = "Lire";
     st.paragraphs = paragraphs;
     st.paragraph_count = static_cast<int>(paragraphs.size());

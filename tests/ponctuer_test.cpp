@@ -43,7 +43,6 @@ struct Desk : test::ExerciseDesk<Recorder> {
   // The script starts in the editor unless `script_start` is false.
   explicit Desk(const std::string& paragraph, Variant v = with_capitals, bool script_start = true) {
     mouse_reset(con);
-    ui.activity = ActivityId::ponctuer;
     ui.activity_title = "Ponctuer";
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;

@@ -30,7 +30,6 @@ using Script = std::function<void(ScriptedBackend&)>;
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::vector<std::string>& paragraphs, bool past_instructions = true) {
     mouse_reset(con);
-    ui.activity = ActivityId::recoller;
     ui.activity_title = "Recoller";
     for (const std::string& p : paragraphs) st.paragraphs.push_back(cp850::from_utf8(p));
     st.paragraph_count = static_cast<int>(paragraphs.size());

@@ -29,7 +29,6 @@ using Script = std::function<void(ScriptedBackend&)>;
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::string& paragraph, bool past_instructions = true) {
     mouse_reset(con);
-    ui.activity = ActivityId::reconstituer;
     ui.activity_title = "Reconstituer";
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;

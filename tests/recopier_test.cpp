@@ -51,7 +51,6 @@ struct Copy : test::ExerciseDesk<Recorder> {
   explicit Copy(std::vector<std::string> paragraphs) {
     mouse_reset(con);
     mouse_show(con);
-    ui.activity = ActivityId::recopier;
     ui.activity_title = "Recopier";
     st.paragraph_count = static_cast<int>(paragraphs.size());
     st.paragraphs = std::move(paragraphs);

@@ -179,7 +179,6 @@ struct Pupil : ScriptedBackend {
 
 struct Game : test::ExerciseDesk<Pupil> {
   explicit Game(const std::string& paragraph) {
-    ui.activity = ActivityId::reperer;
     ui.activity_title = "Repérer"_cp;
     st.paragraphs = {paragraph};
     st.paragraph_count = 1;

@@ -39,7 +39,6 @@ const std::string kSouris = "chat " + repeated("souris", 12);
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::vector<std::string>& paragraphs, bool past_the_instructions = true) {
     mouse_reset(con);
-    ui.activity = ActivityId::trouver;
     ui.activity_title = "Trouver";
     for (const std::string& p : paragraphs) st.paragraphs.push_back(cp850::from_utf8(p));
     st.paragraph_count = static_cast<int>(paragraphs.size());
