@@ -68,7 +68,7 @@ void choose_name(PupilProgram& prog) {
   const int n = static_cast<int>(prog.order.size());
   for (int r : prog.order) entries.push_back(name_choice_entry(prog.pupils[r - 1], n));
   ui.con.color(-1, p.red);
-  const int result = pick_pupil(ui, entries, kStarAllowed, 1);
+  const int result = pick_pupil(ui, entries, StarKey::picks, ColumnSet::name_choice);
   ui.con.color(-1, p.black);
   if (result == 0) {
     ui.con.cls();

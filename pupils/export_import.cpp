@@ -226,7 +226,7 @@ Next pick_one(ExportRun& x, const Roster& roster, const std::vector<Pupil>& offe
   Ui& ui = x.pp.ui;
   std::vector<std::string> entries;
   for (int i : order) entries.push_back(offered[static_cast<std::size_t>(i - 1)].surname);
-  const int pos = pick_pupil(ui, entries, 0, 2);
+  const int pos = pick_pupil(ui, entries, StarKey::ignored, ColumnSet::utilities);
   ui.con.color(-1, ui.pal.black);
   if (pos == 0) return x.selection.empty() ? Next::leave : Next::ask_another;
   if (static_cast<int>(x.selection.size()) + x.existing >= kMaxPupils) {
@@ -456,7 +456,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
     ui.con.color(ui.pal.grey, ui.pal.black);
     blank_row(ui, 22);
     blank_row23(ui, -1, -1);
-    const int pos = pick_pupil(ui, entries, 0, 2);
+    const int pos = pick_pupil(ui, entries, StarKey::ignored, ColumnSet::utilities);
     ui.con.color(-1, ui.pal.black);
     if (pos == 0) return;
     const PupilRecord& p =

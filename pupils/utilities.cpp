@@ -150,7 +150,7 @@ int choose_pupil(PupilProgram& pp, const std::string& action) {
     const Pupil& p = pp.pupils[static_cast<std::size_t>(r - 1)];
     entries.push_back(p.surname + " " + p.first_name.substr(0, 1));
   }
-  const int pos = pick_pupil(ui, entries, 0, 2);
+  const int pos = pick_pupil(ui, entries, StarKey::ignored, ColumnSet::utilities);
   ui.con.color(-1, ui.pal.black);
   if (pos == 0) restart(pp);
   return pp.order[static_cast<std::size_t>(pos - 1)];
