@@ -36,12 +36,13 @@ int choose_paragraph(ExerciseState& st) {
   return paragraph_choice(st, st.paragraph_count);
 }
 
-void too_short_notice(ExerciseState& st, int kind) {
+void too_short_notice(ExerciseState& st, TooShort what) {
   Ui& ui = st.ui;
   title_frame(ui);
   ui.con.beep();
-  centred_message(ui, 12, ui.pal.light_red,
-                  kind == 1 ? "Le texte est trop court !" : "Le paragraphe est trop court !");
+  centred_message(
+      ui, 12, ui.pal.light_red,
+      what == TooShort::text ? "Le texte est trop court !" : "Le paragraphe est trop court !");
   enter_prompt(ui, ui.pal.black, false);
   // Back to the menu by a restart: the hand-off file already holds entry flag 2,
   // so no advice box comes back and nothing is recorded.

@@ -9,8 +9,10 @@ int paragraph_choice(ExerciseState& st, int n);
 // The chosen paragraph: 1 when the text has one paragraph, else the pupil's choice.
 int choose_paragraph(ExerciseState& st);
 
-// "Le texte est trop court !" (kind 1) or "Le paragraphe est trop court !", then
-// the exercise program restarts (entry flag 2, no mark recorded).
-[[noreturn]] void too_short_notice(ExerciseState& st, int kind);
+// What is too short for the activity: the whole text, or the chosen paragraph.
+enum class TooShort { text, paragraph };
+// "Le texte est trop court !" or "Le paragraphe est trop court !", then the
+// exercise program restarts (entry flag 2, no mark recorded).
+[[noreturn]] void too_short_notice(ExerciseState& st, TooShort what);
 
 }  // namespace lv

@@ -60,7 +60,7 @@ TEST(TooShortNotice, RestartsTheProgramWhichComesBackWithoutAdvice) {
   test::run_programs(rig, "activ_lv");
   ASSERT_EQ(rig.text_at(3, 31, 20), "ACTIVITES de LIVRALO");
 
-  for (int kind : {1, 2}) {
+  for (TooShort kind : {TooShort::text, TooShort::paragraph}) {
     ExerciseState st{rig.ui};
     rig.ui.activity_title = "Compter";
     rig.sb.key(13);
@@ -70,13 +70,13 @@ TEST(TooShortNotice, RestartsTheProgramWhichComesBackWithoutAdvice) {
     } catch (const StartProgram& s) {
       started = s.name;
     }
-    EXPECT_EQ(started, "activ_lv") << kind;
-    EXPECT_EQ(rig.bg_at(12, 40), 1) << kind;
+    EXPECT_EQ(started, "activ_lv") << static_cast<int>(kind);
+    EXPECT_EQ(rig.bg_at(12, 40), 1) << static_cast<int>(kind);
   }
 
   Rig shown;
   ExerciseState st{shown.ui};
-  EXPECT_THROW(too_short_notice(st, 2), ScriptExhausted);
+  EXPECT_THROW(too_short_notice(st, TooShort::paragraph), ScriptExhausted);
   EXPECT_EQ(shown.text_at(12, 26, 30), "Le paragraphe est trop court !");
   EXPECT_EQ(shown.fg_at(12, 26), 12);
   EXPECT_EQ(shown.con.beeps, 1);

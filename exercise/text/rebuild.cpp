@@ -146,7 +146,7 @@ RebuildModel choose_model(ExerciseState& st, const RebuildRules& rules) {
   RebuildModel m;
   m.text = st.paragraphs.at(static_cast<std::size_t>(p - 1));
   m.words = split_word_list(m.text, kRebuildWords);
-  if (!can_be_rebuilt(rules, m.text, m.words)) too_short_notice(st, 2);
+  if (!can_be_rebuilt(rules, m.text, m.words)) too_short_notice(st, TooShort::paragraph);
   m.target = spaced_model(m.text);
   m.max_length = rebuild_limit(m.text);
   return m;

@@ -267,7 +267,7 @@ void recopier(ExerciseState& st) {
   const int number = choose_paragraph(st);
   const std::string& paragraph = st.paragraphs.at(static_cast<std::size_t>(number - 1));
   // A paragraph whose first word is longer than a line leaves nothing to copy.
-  if (words_that_fit(paragraph).empty()) too_short_notice(st, 2);
+  if (words_that_fit(paragraph).empty()) too_short_notice(st, TooShort::paragraph);
 
   const CopyMode mode = choose_copy_mode(ui);
   std::string text = joined_with_blanks(words_that_fit(paragraph));

@@ -398,7 +398,7 @@ void trouver(ExerciseState& st) {
   st.mark = 0;
   Game g = read_the_text(st);
   // A first paragraph of 720 characters or more leaves no text to search.
-  if (g.shown == 0) too_short_notice(st, 1);
+  if (g.shown == 0) too_short_notice(st, TooShort::text);
   for (int turn = 1; turn <= kTurns; ++turn) play_turn(g, turn);
   st.mark = g.mark;
   results_screen(st, st.mark);

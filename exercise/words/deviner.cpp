@@ -278,7 +278,7 @@ void deviner(ExerciseState& st) {
       st.paragraphs.empty() ? std::vector<std::string>{} : split_words(st.paragraphs[0]);
   if (words.size() > kMaxWords) words.resize(kMaxWords);
   const std::vector<std::string> candidates = candidates_of(words);
-  if (candidates.size() < kFewestCandidates) too_short_notice(st, 2);
+  if (candidates.size() < kFewestCandidates) too_short_notice(st, TooShort::paragraph);
 
   double penalty = 0;
   std::vector<std::size_t> picked;

@@ -315,7 +315,7 @@ void ecrire(ExerciseState& st) {
   const auto index = static_cast<std::size_t>(number - 1);
   const Paragraph p = paragraph_of(index < st.paragraphs.size() ? st.paragraphs[index] : "");
   title_frame(ui);
-  if (p.long_words < kFewestLongWords) too_short_notice(st, 2);
+  if (p.long_words < kFewestLongWords) too_short_notice(st, TooShort::paragraph);
   memorise_the_text(ui, p);
 
   const std::size_t turns = std::min(p.long_words, kMaxTurns);

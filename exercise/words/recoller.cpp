@@ -249,7 +249,7 @@ void recoller(ExerciseState& st) {
 
   Game g;
   g.candidates = mixed_letters::candidate_list(st.paragraphs);
-  if (g.candidates.size() < mixed_letters::kFewestCandidates) too_short_notice(st, 1);
+  if (g.candidates.size() < mixed_letters::kFewestCandidates) too_short_notice(st, TooShort::text);
   g.turns = mixed_letters::turns_for(g.candidates.size());
   title_frame(ui);
   shadow_box(ui, kLetterBoxRow, kBoxCol, kBoxWidth, 9, ui.pal.red);

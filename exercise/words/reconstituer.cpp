@@ -323,7 +323,7 @@ void reconstituer(ExerciseState& st) {
   for (const std::string& w : g.words)
     g.longest = std::max(g.longest, static_cast<int>(std::min(w.size(), erased_words::kPanelLine)));
   g.prepared = erased_text::prepare_tokens(g.words);
-  if (g.erased() < kFewestErased) too_short_notice(st, 2);
+  if (g.erased() < kFewestErased) too_short_notice(st, TooShort::paragraph);
 
   memorise(ui, g);
   rebuild(ui, g);

@@ -302,7 +302,7 @@ void reperer(ExerciseState& st) {
       std::min(st.paragraphs.size(), static_cast<std::size_t>(std::max(st.paragraph_count, 0)));
   g.candidates = word_spotting::candidate_list(
       {st.paragraphs.begin(), st.paragraphs.begin() + static_cast<long>(count)});
-  if (g.candidates.size() < kFewestCandidates) too_short_notice(st, 1);
+  if (g.candidates.size() < kFewestCandidates) too_short_notice(st, TooShort::text);
   st.mark = 10;
   std::vector<int> picks;  // each turn draws its target, then its planted length
   for (int turn = 1; turn <= kTurns; ++turn) play_turn(g, turn, picks);
