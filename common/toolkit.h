@@ -81,9 +81,11 @@ Event next_event(Console& con);
 Key key_wait(Ui& ui);
 // Empties the buffer and waits for a key or a click (13 after a pause of 0.5).
 int key_or_click_wait(Ui& ui);
-// The Enter symbol on row 23; any key or click; Escape opens the quit prompt
-// when quit_allowed (the transfer program starts `menu` instead).
-void enter_prompt(Ui& ui, int background, bool quit_allowed);
+// What Escape does at an Enter-key prompt (unless the screen style leaves for
+// the launcher): nothing more than any key, or the quit prompt.
+enum class PromptEscape { ends_prompt, quit_prompt };
+// The Enter symbol on row 23; any key or click ends it.
+void enter_prompt(Ui& ui, int background, PromptEscape escape);
 // "[Echap] = fin ... = paragraphe suivant" on row 23, then a key wait.
 int paragraph_prompt(Ui& ui);
 // "[O]ui ou [N]on ?" at the cursor. Returns 'O', 'N', 27 or 13 (the pupil

@@ -310,7 +310,7 @@ void summary_box(Ui& ui, int& n, std::string& l1, std::string& l2, std::string& 
     centred_message(ui, top + 5, ui.pal.white, l2);
     centred_message(ui, top + 8, ui.pal.white, l3);
   }
-  enter_prompt(ui, ui.pal.black, true);
+  enter_prompt(ui, ui.pal.black, PromptEscape::quit_prompt);
   l1.clear();
   l2.clear();
   l3.clear();

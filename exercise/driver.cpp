@@ -138,7 +138,7 @@ void advice_box(ExerciseState& st) {
       ui.first_name.empty() ? std::string("Un conseil :") : ui.first_name + ", un conseil :");
   centred_message(ui, 12, ui.pal.white, "commence par l'activité « LIRE »"_cp);
   centred_message(ui, 15, ui.pal.white, "pour t'entraîner et t'imprégner du texte."_cp);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   ui.con.color(-1, ui.pal.blue);
   ui.con.border(ui.pal.black);
   ui.con.cls();

@@ -43,7 +43,7 @@ void too_short_notice(ExerciseState& st, TooShort what) {
   centred_message(
       ui, 12, ui.pal.light_red,
       what == TooShort::text ? "Le texte est trop court !" : "Le paragraphe est trop court !");
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   // Back to the menu by a restart: the hand-off file already holds entry flag 2,
   // so no advice box comes back and nothing is recorded.
   ui.con.color(-1, ui.pal.blue);

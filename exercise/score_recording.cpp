@@ -156,7 +156,7 @@ void record_score(ExerciseState& st, int k) {
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
   blank_row23(ui, -1, -1);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 void load_marks(ExerciseState& st) {

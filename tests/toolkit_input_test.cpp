@@ -415,7 +415,7 @@ TEST(RightButton, IsNoClickForAnyWait) {
        {23, 40, false, true},
        [](auto& s) { s.after(2).key('a'); },
        [](Ui& ui) {
-         enter_prompt(ui, 0, false);
+         enter_prompt(ui, 0, PromptEscape::ends_prompt);
          return 0;
        },
        0,

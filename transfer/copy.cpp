@@ -145,7 +145,7 @@ void colour_box(Ui& ui, int colour, int text_colour, const std::string& text) {
   shadow_box(ui, 10, 20, 40, 4, colour);
   ui.con.color(-1, colour);
   centred_message(ui, 12, text_colour, text);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ int direction_menu(Ui& ui) {
 // A centred message in light red, then the Enter-key prompt.
 void notice(Ui& ui, int row, const std::string& text) {
   centred_message(ui, row, ui.pal.light_red, text);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 int chosen_class(Ui& ui, const std::vector<std::string>& names) {

@@ -257,7 +257,7 @@ void wait_for_enter(Ui& ui) {
   con.newline();
   con.show_cursor(false);
   blank_row23(ui, ui.pal.white, ui.pal.black);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 }  // namespace

@@ -356,7 +356,7 @@ void present_then_read(Reading& r, int k) {
     show_presentation_title(r, cp(pres.title));
     if (pres.show == fading_text) show_the_text(r);
     pres.show(r);
-    enter_prompt(ui, ui.pal.black, true);
+    enter_prompt(ui, ui.pal.black, PromptEscape::quit_prompt);
     title_frame(ui);
   }
   read_the_text(r, k);

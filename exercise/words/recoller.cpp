@@ -196,7 +196,7 @@ void show_word_list(Ui& ui, Game& g) {
     con.locate(kListTop + i % kListRows, x + kListColumnStep * (i / kListRows));
     con.print(g.candidates[j].word);
   }
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   con.color(-1, ui.pal.blue);
   clear_list_rows(ui);
   con.show_cursor(true);

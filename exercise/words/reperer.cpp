@@ -271,7 +271,7 @@ int show_turn_results(Ui& ui, const Counts& c) {
     con.color(ui.pal.black);
     con.print(e == 1 ? std::string("Erreur  : 1") : "Erreurs :" + basic_number(e));
   }
-  enter_prompt(ui, ui.pal.black, true);
+  enter_prompt(ui, ui.pal.black, PromptEscape::quit_prompt);
   return word_spotting::turn_cost(e);
 }
 
