@@ -94,10 +94,12 @@ int yes_no_prompt(Ui& ui);
 // "Quitter" on row 23; "O" restarts ui.self_program, anything else restores row
 // 23 and returns.
 void quit_prompt(Ui& ui, int restore_colour);
+// Whether a choice list stands in a shadow box of its colour.
+enum class ListFrame { none, boxed };
 // A list of items to choose from with the arrows, Enter or a click. Returns the
-// item number from 1 (the pupil and transfer programs return 0 on Escape).
+// item number from 1, or 0 for Escape where the screen style says so.
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
-                bool box, int legend_row, int legend_col);
+                ListFrame frame, int legend_row, int legend_col);
 // Row 23 columns of a drawn legend that a click stands for; 0 for none.
 struct LegendSpan {
   int first = 0, last = 0;

@@ -282,7 +282,7 @@ void quit_prompt(Ui& ui, int restore_colour) {
 }
 
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
-                bool box, int legend_row, int legend_col) {
+                ListFrame frame, int legend_row, int legend_col) {
   Console& con = ui.con;
   const Palette& p = ui.pal;
   const int n = static_cast<int>(items.size());
@@ -296,7 +296,8 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
   if (!blank_edged(ui) || legend_row == kMessageRow) con.color(p.grey, p.black);
   con.locate(legend_row, legend_col);
   con.print(blank_edged(ui) ? pupils_vertical_arrow_legend() : vertical_arrow_legend());
-  if (box) shadow_box(ui, top - 1, col - 3, static_cast<int>(longest) + 4, n + 1, colour);
+  if (frame == ListFrame::boxed)
+    shadow_box(ui, top - 1, col - 3, static_cast<int>(longest) + 4, n + 1, colour);
   for (int i = 1; i <= n; ++i) draw_plain(ui, list, i);
   draw_highlighted(ui, list, 1);
 

@@ -27,8 +27,8 @@ int paragraph_choice(ExerciseState& st, int n) {
   ui.con.color(-1, ui.pal.green);
   centred_message(ui, 8, ui.pal.white, "Choix du paragraphe");
   ui.con.color(ui.pal.white, ui.pal.blue);
-  return choice_list(ui, kListTop, kListCol, paragraph_labels(n), ui.pal.red, true, kLegendRow,
-                     kLegendCol);
+  return choice_list(ui, kListTop, kListCol, paragraph_labels(n), ui.pal.red, ListFrame::boxed,
+                     kLegendRow, kLegendCol);
 }
 
 int choose_paragraph(ExerciseState& st) {

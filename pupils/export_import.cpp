@@ -138,7 +138,7 @@ Direction direction_choice(Ui& ui) {
   title_frame(ui, "Importer/Exporter un élève"_cp);
   const int choice =
       choice_list(ui, 11, 30, {"Exportation d'un élève"_cp, "Importation d'un élève"_cp, "Fin"},
-                  ui.pal.red, true, kLegendRow, kLegendCol);
+                  ui.pal.red, ListFrame::boxed, kLegendRow, kLegendCol);
   if (choice == 1) return Direction::export_pupils;
   if (choice == 2) return Direction::import_pupils;
   return Direction::none;
@@ -193,7 +193,7 @@ bool append_choice(ExportRun& x, const ExportFile& f) {
   centred_message(ui, 7, ui.pal.light_green, " des noms au " + f.class_name + " sur la disquette.");
   const int choice = choice_list(
       ui, 11, 24, {"Ajouter les élèves aux anciens"_cp, "Créer un nouveau fichier"_cp, "Fin"},
-      ui.pal.red, true, kLegendRow, kLegendCol);
+      ui.pal.red, ListFrame::boxed, kLegendRow, kLegendCol);
   if (choice != 1 && choice != 2) return false;
   x.append = choice == 1;
   x.existing = x.append ? static_cast<int>(f.pupils.size()) : 0;

@@ -26,7 +26,8 @@ constexpr int kListLegendRow = 23;
 constexpr int kListLegendCol = 35;
 
 int red_choice(Ui& ui, int row, int col, const std::vector<std::string>& items) {
-  return choice_list(ui, row, col, items, ui.pal.red, true, kListLegendRow, kListLegendCol);
+  return choice_list(ui, row, col, items, ui.pal.red, ListFrame::boxed, kListLegendRow,
+                     kListLegendCol);
 }
 
 [[noreturn]] void restart(PupilProgram& pp) {
@@ -247,7 +248,7 @@ void reset_class(PupilProgram& pp) {
                                           "Effacer seulement les notes", "Fin"};
   title_frame(ui, "remise a zero du fichier");
   const int choice =
-      choice_list(ui, 11, 25, items, ui.pal.red, true, kListLegendRow, kListLegendCol);
+      choice_list(ui, 11, 25, items, ui.pal.red, ListFrame::boxed, kListLegendRow, kListLegendCol);
   if (choice == 0 || choice == 3) return;
   title_frame(ui, "remise a zero du fichier");
   ui.con.beep();

@@ -173,7 +173,8 @@ TEST(ChoiceList, MovesWrapsAndClicks) {
   for (const Case& c : cases) {
     Desk d;
     c.script(d.sb);
-    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, 1, true, kLegendRow, kLegendCol), c.chosen)
+    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, 1, ListFrame::boxed, kLegendRow, kLegendCol),
+              c.chosen)
         << c.name;
     EXPECT_EQ(d.con.beeps, c.beeps) << c.name;
   }
@@ -185,7 +186,8 @@ TEST(ChoiceList, DrawsPaddedItemsAndTheHighlight) {
     Desk d;
     d.ui.colour_flag = colour_flag;
     d.sb.ext(80).key(13);
-    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, p.blue, true, kLegendRow, kLegendCol), 2);
+    EXPECT_EQ(
+        choice_list(d.ui, kTop, kCol, kItems, p.blue, ListFrame::boxed, kLegendRow, kLegendCol), 2);
     EXPECT_EQ(d.row_text(8, 29, 7), " un    ");
     EXPECT_EQ(d.row_text(9, 29, 7), " deux  ");
     EXPECT_EQ(d.fg_at(8, 30), p.white);
@@ -200,13 +202,13 @@ TEST(ChoiceList, DrawsPaddedItemsAndTheHighlight) {
 TEST(ChoiceList, EscapeQuitPromptOrPupilZero) {
   Desk d;
   d.sb.key(27).key('n').ext(80).key(13);
-  EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, 1, false, kLegendRow, kLegendCol), 2);
+  EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, 1, ListFrame::none, kLegendRow, kLegendCol), 2);
   EXPECT_TRUE(d.sb.showed("Quitter"));
 
   Desk pupils;
   pupils.ui.style = pupil_screen_style();
   pupils.sb.ext(80).key(27);
-  EXPECT_EQ(choice_list(pupils.ui, kTop, kCol, kItems, 1, false, 23, kLegendCol), 0);
+  EXPECT_EQ(choice_list(pupils.ui, kTop, kCol, kItems, 1, ListFrame::none, 23, kLegendCol), 0);
   EXPECT_FALSE(pupils.sb.showed("Quitter"));
 }
 
@@ -423,7 +425,7 @@ TEST(RightButton, IsNoClickForAnyWait) {
       {"choice list item 2",
        {11, 41, false, true},
        [](auto& s) { s.after(2).key(13); },
-       [&](Ui& ui) { return choice_list(ui, 10, 40, items, 4, true, 23, 35); },
+       [&](Ui& ui) { return choice_list(ui, 10, 40, items, 4, ListFrame::boxed, 23, 35); },
        1,
        3},
       {"yes/no prompt on O",

@@ -134,7 +134,7 @@ int existing_class_choice(TransferProgram& t, const std::string& name) {
   ui.con.print(vertical_arrow_legend());
   const std::vector<std::string> items = {"Transfert des textes", "Transfert des élèves"_cp,
                                           "Transfert élèves et textes"_cp, "Fin"};
-  const int choice = choice_list(ui, 13, 27, items, ui.pal.red, true, 23, 35);
+  const int choice = choice_list(ui, 13, 27, items, ui.pal.red, ListFrame::boxed, 23, 35);
   title_frame(ui, "TRANSFERT");
   ui.con.locate(4, 1);
   return choice;

@@ -84,7 +84,7 @@ int direction_menu(Ui& ui) {
   ui.con.print(vertical_arrow_legend());
   const int choice =
       choice_list(ui, 11, 30, {"Importation des textes", "Exportation des textes", "Fin"},
-                  ui.pal.red, true, 23, 35);
+                  ui.pal.red, ListFrame::boxed, 23, 35);
   if (choice == 0 || choice == kEnd) start_menu(ui);
   return choice;
 }

@@ -81,7 +81,8 @@ bool pupil_confirms(Ui& ui, const std::vector<std::string>& words) {
   centred_message(ui, 5, ui.pal.white, "Est-ce correct ?");
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kMessageRow, ui.pal.grey, vertical_arrow_legend());
-  const int answer = choice_list(ui, 17, 39, {"oui", "non"}, ui.pal.red, true, kMessageRow, 35);
+  const int answer =
+      choice_list(ui, 17, 39, {"oui", "non"}, ui.pal.red, ListFrame::boxed, kMessageRow, 35);
   clear_row23(ui);
   return answer == 1;
 }

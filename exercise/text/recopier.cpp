@@ -86,7 +86,8 @@ CopyMode choose_copy_mode(Ui& ui) {
   title_frame(ui);
   const std::vector<std::string> modes = {"TEXTE EN MAJUSCULES", "Majuscules non obligatoires",
                                           "Majuscules obligatoires"};
-  return static_cast<CopyMode>(choice_list(ui, 12, 28, modes, ui.pal.red, true, 23, 35));
+  return static_cast<CopyMode>(
+      choice_list(ui, 12, 28, modes, ui.pal.red, ListFrame::boxed, 23, 35));
 }
 
 void warn_capitals_required(Ui& ui) {

@@ -150,7 +150,7 @@ double choose_the_speed(ExerciseState& st) {
   centred_message(ui, 8, ui.pal.white, "Choix de la vitesse");
   std::vector<std::string> labels;
   for (const auto& s : speed_reading::speeds()) labels.push_back(cp(s.label));
-  const int chosen = choice_list(ui, 12, 35, labels, ui.pal.red, true, 23, 35);
+  const int chosen = choice_list(ui, 12, 35, labels, ui.pal.red, ListFrame::boxed, 23, 35);
   return speed_reading::speeds()[static_cast<std::size_t>(std::clamp(chosen, 1, 5) - 1)].factor;
 }
 

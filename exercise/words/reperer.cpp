@@ -92,7 +92,7 @@ double choose_speed(Ui& ui) {
   centred_message(ui, 8, ui.pal.white, "Choix de la vitesse");
   std::vector<std::string> names;
   for (const Speed& s : kSpeeds) names.emplace_back(s.name);
-  const int chosen = choice_list(ui, 13, 37, names, ui.pal.red, true, 23, 35);
+  const int chosen = choice_list(ui, 13, 37, names, ui.pal.red, ListFrame::boxed, 23, 35);
   return kSpeeds[static_cast<std::size_t>(chosen - 1)].factor;
 }
 
