@@ -148,7 +148,7 @@ const std::array<std::string, kScoredActivities>& table_labels() {
   return labels;
 }
 
-Averages compute_averages(const PupilRecord& p, bool round_half_even) {
+Averages compute_averages(const PupilRecord& p, Rounding rounding) {
   Averages av;
   int count = 0;
   for (int t = 1; t <= kMarkBlocks; ++t) {
@@ -163,7 +163,8 @@ Averages compute_averages(const PupilRecord& p, bool round_half_even) {
     if (text_total != 0) {
       const double mean = static_cast<double>(text_total) / text_count;
       // nearbyint rounds halves to the even neighbour, as the pupil program did.
-      m = static_cast<int>(round_half_even ? std::nearbyint(mean) : std::floor(mean));
+      m = static_cast<int>(rounding == Rounding::half_even ? std::nearbyint(mean)
+                                                           : std::floor(mean));
     }
     av.per_text[static_cast<std::size_t>(t - 1)] = m;
     av.total += text_total;
@@ -188,7 +189,7 @@ void results_table(Ui& ui, std::string_view roster_name, int record, ResultsVari
     title_frame(ui);
   }
   const PupilRecord p = read_pupil(ui.pf, roster_name, record);
-  const Averages av = compute_averages(p, pupils);
+  const Averages av = compute_averages(p, pupils ? Rounding::half_even : Rounding::down);
   if (pupils && p.counter == 0) return;
   if (pupils && av.total == 0) {
     ui.con.color(-1, ui.pal.black);

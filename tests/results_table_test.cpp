@@ -52,8 +52,8 @@ TEST(ResultsTable, Averages) {
   };
   for (const auto& c : cases) {
     const PupilRecord p = record_with(c.marks);
-    const Averages down = compute_averages(p, false);
-    const Averages even = compute_averages(p, true);
+    const Averages down = compute_averages(p, Rounding::down);
+    const Averages even = compute_averages(p, Rounding::half_even);
     EXPECT_EQ(down.per_text[0], c.text1_down) << c.name;
     EXPECT_EQ(even.per_text[0], c.text1_even) << c.name;
     EXPECT_NEAR(down.overall, c.overall, 1e-6) << c.name;
