@@ -61,7 +61,7 @@ void draw_frame(Ui& ui) {
 // The exercise program reads the keyboard only; the pupil program takes a
 // click as Enter.
 bool escape_typed(Ui& ui) {
-  if (ui.flavour == Flavour::pupils) return key_or_click_wait(ui) == keys::kEscape;
+  if (ui.style.error_screen_takes_clicks) return key_or_click_wait(ui) == keys::kEscape;
   const Key k = key_wait(ui);
   return !k.extended && k.code == keys::kEscape;
 }
@@ -121,7 +121,7 @@ void error_screen(Ui& ui, int code, const std::string& file) {
   ui.con.cls();
   // A changed text is chosen again in the pupil program: its number may now
   // name another text, or none.
-  const bool choose_again = code == err::kTextChanged && ui.flavour == Flavour::exercise;
+  const bool choose_again = code == err::kTextChanged && ui.style.changed_text_chosen_again;
   start_program(ui.pf, choose_again ? programs::kPupils : ui.self_program);
 }
 

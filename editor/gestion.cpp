@@ -102,7 +102,8 @@ Item main_menu(Gestion& g) {
   ui.con.print("[Echap] = Menu");
   const std::vector<std::string> items = {"Ajouter",  "Importer",  "Voir",
                                           "Modifier", "Supprimer", "Fin"};
-  const int chosen = choice_list(ui, kListTop, kMenuCol, items, p.red, true, kLegendRow, 30);
+  const int chosen =
+      choice_list(ui, kListTop, kMenuCol, items, p.red, ListFrame::boxed, kLegendRow, 30);
   return chosen == 0 ? Item::end : static_cast<Item>(chosen);
 }
 
@@ -117,7 +118,7 @@ int choose_text(Gestion& g, const std::string& what) {
   centred_message(ui, 4, ui.pal.yellow, "Choisissez le texte");
   std::vector<std::string> items;
   for (int t = 1; t <= count_of(g); ++t) items.push_back(list_line(g.texts[std::size_t(t - 1)], t));
-  return choice_list(ui, kListTop, 20, items, ui.pal.brown, true, kLegendRow, 35);
+  return choice_list(ui, kListTop, 20, items, ui.pal.brown, ListFrame::boxed, kLegendRow, 35);
 }
 
 // --- Showing a text ---
@@ -183,8 +184,8 @@ bool yes_in_list(Ui& ui, const std::string& question, Highlight first = Highligh
   ui.con.color(ui.pal.yellow, ui.pal.black);
   ui.con.locate(kLegendRow, 10);
   ui.con.print(question);
-  return choice_list(ui, kNoticeRow, 50, {"oui", "non"}, ui.pal.black, false, kLegendRow, 58,
-                     static_cast<int>(first)) == 1;
+  return choice_list(ui, kNoticeRow, 50, {"oui", "non"}, ui.pal.black, ListFrame::none, kLegendRow,
+                     58, static_cast<int>(first)) == 1;
 }
 
 // The text as it will be saved, spacing applied, then the warnings; true when
@@ -454,7 +455,7 @@ void run_gestion(Ui& ui) {
 }  // namespace
 
 void gestion_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, programs::kEditor, run_gestion);
+  run_program(pf, pupil_screen_style(), programs::kEditor, run_gestion);
 }
 
 }  // namespace lv

@@ -111,7 +111,7 @@ Item main_menu(Launcher& l) {
                                           "Gestion des textes",
                                           "Transfert par disquette",
                                           "Fin"};
-  const int chosen = choice_list(ui, 9, 28, items, p.red, true, 23, 35);
+  const int chosen = choice_list(ui, 9, 28, items, p.red, ListFrame::boxed, 23, 35);
   return chosen == 0 ? Item::end : static_cast<Item>(chosen);
 }
 
@@ -131,7 +131,7 @@ void choose_class(Launcher& l) {
       items.push_back(l.classes[i]);
     const bool has_more = first + items.size() < l.classes.size();
     if (has_more || first > 0) items.push_back(more);
-    const int chosen = choice_list(ui, 5, 36, items, ui.pal.red, true, 23, 35);
+    const int chosen = choice_list(ui, 5, 36, items, ui.pal.red, ListFrame::boxed, 23, 35);
     if (chosen == 0) return;
     if (items[static_cast<std::size_t>(chosen - 1)] == more) {
       first = has_more ? first + kClassesPerPage : 0;
@@ -256,7 +256,7 @@ void create_class_files(Platform& pf, const std::string& name) {
 }
 
 void menu_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, programs::kLauncher, [](Ui& ui) {
+  run_program(pf, pupil_screen_style(), programs::kLauncher, [](Ui& ui) {
     ui.con.set_locks(false, false);
     run_launcher(ui);
   });

@@ -28,7 +28,8 @@ constexpr int kListLegendRow = 23;
 constexpr int kListLegendCol = 35;
 
 int red_choice(Ui& ui, int row, int col, const std::vector<std::string>& items) {
-  return choice_list(ui, row, col, items, ui.pal.red, true, kListLegendRow, kListLegendCol);
+  return choice_list(ui, row, col, items, ui.pal.red, ListFrame::boxed, kListLegendRow,
+                     kListLegendCol);
 }
 
 [[noreturn]] void restart(PupilProgram& pp) {
@@ -75,7 +76,7 @@ void draw_add_heading(PupilProgram& pp, int n) {
       ui.con.cls();
     }
     skip_clear = false;
-    const Roster roster = read_roster(ui.pf, pp.roster_name);
+    const Roster roster = read_roster(ui.pf, pp.handoff.roster_name);
     const std::vector<Pupil> pupils = load_pupils(roster);
     const int n = roster.count;
     draw_add_heading(pp, n);
@@ -87,7 +88,7 @@ void draw_add_heading(PupilProgram& pp, int n) {
     }
     if (is_duplicate(ui, *name, pupils)) continue;
     // Checked again under the lock: another computer may have added the pupil meanwhile.
-    const AddPupil added = add_pupil(ui.pf, pp.roster_name, name->surname, name->first_name);
+    const AddPupil added = add_pupil(ui.pf, pp.handoff.roster_name, name->surname, name->first_name);
     if (added == AddPupil::class_full) class_full_notice(pp);
     if (added == AddPupil::names_taken) {
       duplicate_notice(ui);
@@ -114,7 +115,7 @@ int choose_pupil(PupilProgram& pp, const std::string& action) {
     const Pupil& p = pp.pupils[static_cast<std::size_t>(r - 1)];
     entries.push_back(p.surname + " " + p.first_name.substr(0, 1));
   }
-  const int pos = pick_pupil(ui, entries, 0, 2);
+  const int pos = pick_pupil(ui, entries, StarKey::ignored, ColumnSet::utilities);
   ui.con.color(-1, ui.pal.black);
   if (pos == 0) restart(pp);
   return pp.order[static_cast<std::size_t>(pos - 1)];
@@ -134,7 +135,7 @@ bool change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
   const Pupil chosen = pupil_at(pp, record);
   std::optional<HistoryLine> note;
   return update_roster_if(
-      pp.ui.pf, pp.roster_name,
+      pp.ui.pf, pp.handoff.roster_name,
       [&](Roster& r) {
         const PupilRecord& now = r.records[static_cast<std::size_t>(record - 1)];
         if (record > r.count || now.surname != chosen.surname ||
@@ -236,7 +237,7 @@ void reset_class(PupilProgram& pp) {
                                           "Effacer seulement les notes", "Fin"};
   title_frame(ui, "remise a zero du fichier");
   const int choice =
-      choice_list(ui, 11, 25, items, ui.pal.red, true, kListLegendRow, kListLegendCol);
+      choice_list(ui, 11, 25, items, ui.pal.red, ListFrame::boxed, kListLegendRow, kListLegendCol);
   if (choice == 0 || choice == 3) return;
   title_frame(ui, "remise a zero du fichier");
   ui.con.beep();
@@ -250,12 +251,12 @@ void reset_class(PupilProgram& pp) {
   if (choice == 1) {
     ui.con.color(-1, ui.pal.blue);
     ui.con.cls();
-    reset_names_and_marks(ui.pf, pp.roster_name, [](const std::filesystem::path& roster_file) {
+    reset_names_and_marks(ui.pf, pp.handoff.roster_name, [](const std::filesystem::path& roster_file) {
       append_history(roster_file, history_reset(true));
     });
     add_pupils(pp, true);
   }
-  reset_marks_only(ui.pf, pp.roster_name, [](const std::filesystem::path& roster_file) {
+  reset_marks_only(ui.pf, pp.handoff.roster_name, [](const std::filesystem::path& roster_file) {
     append_history(roster_file, history_reset(false));
   });
   restart(pp);
@@ -281,7 +282,7 @@ void pupil_utilities(PupilProgram& pp) {
     const int choice = red_choice(ui, 8, 26, items);
     if (choice == 0) restart(pp);
     if (choice == 1) {
-      pp.pupil_number = 0;
+      pp.handoff.pupil = 0;
       launch_sequence(pp);
     }
     if (choice == 7) restart(pp);

@@ -93,7 +93,7 @@ TEST(ErrorScreen, ARestartThatFailsShowsTheScreenAgainWithoutNesting) {
 
 TEST(ErrorScreen, ThePupilProgramTakesAClickAsEnter) {
   Rig rig;
-  rig.ui.flavour = Flavour::pupils;
+  rig.ui.style = pupil_screen_style();
   rig.ui.self_program = "eleve_lv";
   mouse_reset(rig.con);
   rig.sb.click(3, 3);
@@ -202,7 +202,7 @@ namespace {
 // write-protected drive A: keeps its floppy message.
 TEST(TransferErrorScreen, AnAccessRefusedIsNotAWriteProtectedFloppy) {
   Rig rig;
-  rig.ui.flavour = Flavour::transfer;
+  rig.ui.style = transfer::screen_style();
   int tries = 0;
   const auto step = [&] {
     if (++tries == 1)
@@ -215,7 +215,7 @@ TEST(TransferErrorScreen, AnAccessRefusedIsNotAWriteProtectedFloppy) {
   EXPECT_EQ(rig.screen().find("disquette"), std::string::npos) << rig.screen();
 
   Rig again;
-  again.ui.flavour = Flavour::transfer;
+  again.ui.style = transfer::screen_style();
   tries = 0;
   again.sb.key(13);
   transfer::disk_step(again.ui, [&] {
@@ -225,7 +225,7 @@ TEST(TransferErrorScreen, AnAccessRefusedIsNotAWriteProtectedFloppy) {
   EXPECT_EQ(again.row(22).find("chmod"), std::string::npos) << "the advice goes with the prompt";
 
   Rig floppy;
-  floppy.ui.flavour = Flavour::transfer;
+  floppy.ui.style = transfer::screen_style();
   std::string started;
   floppy.sb.key(13);
   try {

@@ -195,9 +195,7 @@ FlowRun run_flow(const Flow& flow, const Fault* fault = nullptr, int nth = 0) {
     files::FaultPlan plan;
     if (fault != nullptr) plan.fail(fault->op, nth, fault->errnum);
     try {
-      run_suite(d.pf, programs, flow.first_program);
-    } catch (const ScriptExhausted&) {
-      // The flow has ended on a screen that waits.
+      test::run_programs(d.pf, programs, flow.first_program);  // ends on a screen that waits
     } catch (const ErrorScreenShown&) {
       // The failure is named; the flow goes no further.
     }

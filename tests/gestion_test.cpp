@@ -59,12 +59,8 @@ struct Room {
   }
   std::string read(const std::string& rel) const { return files::read_file(desk.dir.path / rel); }
   std::vector<std::string> run() {
-    desk.pf.started.clear();
-    try {
-      run_suite(desk.pf, {{"gestion", gestion_main}, {"menu", [](Platform&) {}}}, "gestion");
-    } catch (const ScriptExhausted&) {
-    }
-    return desk.pf.started;
+    return test::run_programs(desk.pf, {{"gestion", gestion_main}, {"menu", [](Platform&) {}}},
+                              "gestion");
   }
   std::vector<ClassText> texts() { return read_texts_for_editing(desk.pf, "CM1"); }
   std::string row(int r) const { return screen_row_utf8(desk.con.screen(), r); }
@@ -607,17 +603,11 @@ TEST(Gestion, LimitsAreSaidOnTheSpot) {
 TEST(Gestion, TheTitleLimitKeepsThePupilListsParagraphCountsInView) {
   // The longest title the editor takes, in the pupil program's text list.
   test::Rig rig;
-  rig.ui.flavour = Flavour::pupils;
+  rig.ui.style = pupil_screen_style();
   rig.write("classes/CM1.TXT", format_class_texts({{std::string(kTitleMax, 'M'), {"Un."}}}));
   const HandOff read_as{0, 1, 1, 0, 0, 1, 1, "CM1.LVE"};
-  PupilProgram prog{rig.ui, read_as, "CM1.LVE", "CM1", {}, {}, 0};
-  bool waiting = false;
-  try {
-    text_choice(prog);
-  } catch (const ScriptExhausted&) {
-    waiting = true;
-  }
-  EXPECT_TRUE(waiting);
+  PupilProgram prog{rig.ui, read_as, "CM1", {}, {}};
+  EXPECT_FALSE(test::runs_to_its_end([&] { text_choice(prog); }));  // the list waits
   EXPECT_EQ(rig.text_at(10, 56, 10), "(1 parag.)") << rig.screen();
 }
 

@@ -45,7 +45,7 @@ struct Desk : test::ExerciseDesk<Row23Recorder> {
     st.texts = load_class_texts(pf, "CM1", ParagraphForm::trimmed);
     st.pupil_number = 2;
     st.roster_name = "CM1.LVE";
-    st.surname = "DURAND";
+    st.ui.surname = "DURAND";
     ui.first_name = "Théo"_cp;
     st.text_number = 3;
   }
@@ -275,10 +275,10 @@ TEST(ResultsScreen, LevelGaugeAndPercentage) {
 
 TEST(LoadMarks, CellsNamesAndTheReadFlag) {
   Desk d;
-  d.st.surname.clear();
+  d.st.ui.surname.clear();
   d.ui.first_name.clear();
   load_marks(d.st);
-  EXPECT_EQ(d.st.surname, "DURAND");
+  EXPECT_EQ(d.st.ui.surname, "DURAND");
   EXPECT_EQ(d.ui.first_name, "Théo"_cp);
   EXPECT_EQ(d.st.mark_cells[0], "02");
   EXPECT_EQ(d.st.mark_cells[1], "  ");
@@ -299,7 +299,7 @@ TEST(LoadMarks, ARecordThatNowHoldsAnotherPupilIsRefused) {
   } catch (const RunError& e) {
     EXPECT_EQ(e.code, err::kBadRecordNumber);
   }
-  EXPECT_EQ(d.st.surname, "DURAND");
+  EXPECT_EQ(d.st.ui.surname, "DURAND");
 }
 
 }  // namespace

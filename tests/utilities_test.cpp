@@ -350,10 +350,7 @@ TEST(Utilities, ARecordThatNowHoldsAnotherPupilIsNeitherRenamedNorDeleted) {
       sb.key('o');
     }
     sb.key(13);  // Enter on the error screen
-    try {
-      run_suite(pf, suite_programs(), "eleve_lv");
-    } catch (const ScriptExhausted&) {
-    }
+    test::run_programs(pf, "eleve_lv");
     SCOPED_TRACE(rename ? "rename" : "delete");
     const Roster r = read_roster(pf, kRoster);
     ASSERT_EQ(r.count, 1);

@@ -232,7 +232,7 @@ int existing_class_choice(TransferProgram& t, const std::string& name) {
   ui.con.print(vertical_arrow_legend());
   const std::vector<std::string> items = {"Transfert des textes", "Transfert des élèves"_cp,
                                           "Transfert élèves et textes"_cp, "Fin"};
-  const int choice = choice_list(ui, 13, 27, items, ui.pal.red, true, 23, 35);
+  const int choice = choice_list(ui, 13, 27, items, ui.pal.red, ListFrame::boxed, 23, 35);
   title_frame(ui, "TRANSFERT");
   ui.con.locate(4, 1);
   return choice;
@@ -243,7 +243,7 @@ void colour_box(Ui& ui, int colour, int text_colour, const std::string& text) {
   shadow_box(ui, 10, 20, 40, 4, colour);
   ui.con.color(-1, colour);
   centred_message(ui, 12, text_colour, text);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 }  // namespace

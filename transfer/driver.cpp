@@ -84,7 +84,7 @@ int direction_menu(Ui& ui) {
   ui.con.print(vertical_arrow_legend());
   const int choice =
       choice_list(ui, 11, 30, {"Importation des textes", "Exportation des textes", "Fin"},
-                  ui.pal.red, true, 23, 35);
+                  ui.pal.red, ListFrame::boxed, 23, 35);
   if (choice == 0 || choice == kEnd) start_menu(ui);
   return choice;
 }
@@ -92,7 +92,7 @@ int direction_menu(Ui& ui) {
 // A centred message in light red, then the Enter-key prompt.
 void notice(Ui& ui, int row, const std::string& text) {
   centred_message(ui, row, ui.pal.light_red, text);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 int chosen_class(Ui& ui, const std::vector<std::string>& names) {
@@ -163,7 +163,7 @@ const std::string& transfer_four_arrow_legend() {
 void copie_lv_main(Platform& pf) {
   Random rnd(run_seed(pf));
   Ui ui{pf, pf.con, rnd};
-  ui.flavour = Flavour::transfer;
+  ui.style = transfer::screen_style();
   ui.self_program = programs::kTransfer;
   mouse_reset(pf.con);
   mouse_show(pf.con);

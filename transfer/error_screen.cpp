@@ -64,7 +64,7 @@ void correction_prompt(Ui& ui, const std::string& message, const std::string& ad
   ui.con.beep();
   centred_message(ui, 12, ui.pal.light_red, line12);
   if (!line14.empty()) centred_message(ui, 14, ui.pal.light_red, line14);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   restart(ui);
 }
 

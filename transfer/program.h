@@ -17,6 +17,14 @@ struct TransferProgram {
   std::string directory_path;  // CP850, the data directory without a trailing slash
 };
 
+// The program's screens: lists give Escape back to it, and Escape at an
+// Enter-key prompt leaves for the launcher.
+inline ScreenStyle screen_style() {
+  return {.list_escape = ListEscape::returns_zero,
+          .escape_at_prompt_to_launcher = true,
+          .changed_text_chosen_again = false};
+}
+
 // The monochrome set, used when the hand-off file's colour flag is not 1.
 Palette monochrome_palette();
 // The program's four-arrow legend: up, down, right and left arrows, each but
