@@ -393,10 +393,7 @@ TEST(Utilities, ANameAddedMeanwhileOnAnotherComputerIsRefusedUnderTheLock) {
       sb.type("le-bris").key(13).type("anne").key(13);
     }
     sb.key(' ');  // the key after the message
-    try {
-      run_suite(pf, suite_programs(), "eleve_lv");
-    } catch (const ScriptExhausted&) {
-    }
+    test::run_programs(pf, "eleve_lv");
     SCOPED_TRACE(rename ? "rename" : "add");
     const Roster r = read_roster(pf, kRoster);
     ASSERT_EQ(r.count, 2);
