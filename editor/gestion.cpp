@@ -21,10 +21,10 @@
 #include "editor/text_editor.h"
 #include "editor/text_import.h"
 #include "editor/text_rules.h"
-#include "exercise/text/word_list.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
+#include "text/word_list.h"
 
 namespace lv {
 namespace {

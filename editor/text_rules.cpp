@@ -1,10 +1,10 @@
 #include "editor/text_rules.h"
 
 #include "common/words.h"
-#include "exercise/text/punctuation_spacing.h"
-#include "exercise/text/text_checks.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
+#include "text/punctuation_spacing.h"
+#include "text/text_checks.h"
+#include "text/word_list.h"
 
 namespace lv {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "common/class_text.h"
 #include "common/toolkit.h"
-#include "exercise/text/word_list.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
+#include "text/word_list.h"
 
 namespace lv {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "common/class_text.h"
 #include "common/handoff.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
 #include "tests/support/rig.h"
+#include "text/word_list.h"
 
 namespace lv {
 namespace {

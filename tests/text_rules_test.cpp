@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "exercise/text/text_checks.h"
 #include "platform/cp850.h"
 #include "tests/support/rig.h"
+#include "text/text_checks.h"
 
 namespace lv {
 namespace {

@@ -13,13 +13,13 @@
 #include "common/mouse.h"
 #include "common/roster.h"
 #include "exercise/activities.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/scripted_backend.h"
 #include "tests/support/classroom.h"
 #include "tests/support/golden.h"
 #include "tests/support/rig.h"
+#include "text/word_list.h"
 
 namespace lv {
 namespace {

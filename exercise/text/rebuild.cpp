@@ -6,9 +6,9 @@
 
 #include "common/toolkit.h"
 #include "exercise/paragraph_choice.h"
-#include "exercise/text/editors.h"
-#include "exercise/text/punctuation_spacing.h"
-#include "exercise/text/word_list.h"
+#include "text/editors.h"
+#include "text/punctuation_spacing.h"
+#include "text/word_list.h"
 
 namespace lv {
 namespace {

@@ -14,8 +14,8 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
+#include "text/word_list.h"
 
 namespace lv {
 

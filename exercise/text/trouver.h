@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exercise/text/word_list.h"
 #include "platform/random.h"
+#include "text/word_list.h"
 
 namespace lv::word_finding {
 

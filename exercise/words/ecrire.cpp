@@ -15,8 +15,8 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
-#include "exercise/text/memory_panel.h"
 #include "platform/cp850.h"
+#include "text/memory_panel.h"
 
 namespace lv {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exercise/text/memory_panel.h"
+#include "text/memory_panel.h"
 
 namespace lv::erased_words {
 

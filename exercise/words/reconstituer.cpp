@@ -16,9 +16,9 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
-#include "exercise/text/memory_panel.h"
 #include "exercise/words/ecrire.h"
 #include "platform/cp850.h"
+#include "text/memory_panel.h"
 
 namespace lv {
 namespace erased_text {
