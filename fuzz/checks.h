@@ -10,7 +10,7 @@
 #include "common/export_file.h"
 #include "common/handoff.h"
 #include "common/history.h"
-#include "common/roster.h"
+#include "common/roster_format.h"
 #include "common/settings.h"
 #include "common/text_encoding.h"
 #include "common/text_library.h"

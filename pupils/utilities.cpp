@@ -88,7 +88,8 @@ void draw_add_heading(PupilProgram& pp, int n) {
     }
     if (is_duplicate(ui, *name, pupils)) continue;
     // Checked again under the lock: another computer may have added the pupil meanwhile.
-    const AddPupil added = add_pupil(ui.pf, pp.handoff.roster_name, name->surname, name->first_name);
+    const AddPupil added =
+        add_pupil(ui.pf, pp.handoff.roster_name, name->surname, name->first_name);
     if (added == AddPupil::class_full) class_full_notice(pp);
     if (added == AddPupil::names_taken) {
       duplicate_notice(ui);
@@ -251,9 +252,10 @@ void reset_class(PupilProgram& pp) {
   if (choice == 1) {
     ui.con.color(-1, ui.pal.blue);
     ui.con.cls();
-    reset_names_and_marks(ui.pf, pp.handoff.roster_name, [](const std::filesystem::path& roster_file) {
-      append_history(roster_file, history_reset(true));
-    });
+    reset_names_and_marks(ui.pf, pp.handoff.roster_name,
+                          [](const std::filesystem::path& roster_file) {
+                            append_history(roster_file, history_reset(true));
+                          });
     add_pupils(pp, true);
   }
   reset_marks_only(ui.pf, pp.handoff.roster_name, [](const std::filesystem::path& roster_file) {
