@@ -26,7 +26,7 @@
 #include "platform/errors.h"
 #include "text/word_list.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -458,4 +458,4 @@ void gestion_main(Platform& pf) {
   run_program(pf, pupil_screen_style(), programs::kEditor, run_gestion);
 }
 
-}  // namespace lv
+}  // namespace lv::editor

@@ -6,7 +6,7 @@
 #include "text/text_checks.h"
 #include "text/word_list.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 std::string paragraph_name(int p) {
@@ -100,4 +100,4 @@ std::vector<std::string> activity_warnings(const ClassText& text) {
   return out;
 }
 
-}  // namespace lv
+}  // namespace lv::editor

@@ -23,7 +23,7 @@
 #include "platform/cp850.h"
 #include "platform/errors.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kResultsChoice = 42;  // the activity menu's answer for the results key
@@ -387,4 +387,4 @@ void activ_lv_main(Platform& pf) {
   });
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

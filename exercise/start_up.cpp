@@ -12,7 +12,7 @@
 #include "platform/cp850.h"
 #include "platform/errors.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kMessageRow = 23;
@@ -103,4 +103,4 @@ void start_up(ExerciseState& st) {
   take_current_text(st);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

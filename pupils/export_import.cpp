@@ -16,7 +16,7 @@
 #include "platform/errors.h"
 #include "pupils/export_import_steps.h"
 
-namespace lv {
+namespace lv::pupils {
 
 namespace exchange {
 
@@ -188,4 +188,4 @@ void export_and_import(PupilProgram& pp) {
   import_pupils(pp, f);
 }
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -9,7 +9,7 @@
 #include "platform/drive.h"
 #include "pupils/program.h"
 
-namespace lv::exchange {
+namespace lv::pupils::exchange {
 
 inline constexpr int kLegendRow = 23;
 inline constexpr int kLegendCol = 35;
@@ -46,4 +46,4 @@ void export_pupils(PupilProgram& pp, const ExportFile& f);
 // the same name (pupil_import.cpp).
 void import_pupils(PupilProgram& pp, const ExportFile& f);
 
-}  // namespace lv::exchange
+}  // namespace lv::pupils::exchange

@@ -19,7 +19,7 @@
 #include "pupils/export_import_steps.h"
 #include "pupils/pupil_list.h"
 
-namespace lv::exchange {
+namespace lv::pupils::exchange {
 
 namespace {
 
@@ -258,4 +258,4 @@ void export_pupils(PupilProgram& pp, const ExportFile& f) {
   export_done(pp.ui);
 }
 
-}  // namespace lv::exchange
+}  // namespace lv::pupils::exchange

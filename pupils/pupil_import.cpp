@@ -11,7 +11,7 @@
 #include "pupils/export_import_steps.h"
 #include "pupils/pupil_list.h"
 
-namespace lv::exchange {
+namespace lv::pupils::exchange {
 
 namespace {
 
@@ -103,4 +103,4 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
   }
 }
 
-}  // namespace lv::exchange
+}  // namespace lv::pupils::exchange

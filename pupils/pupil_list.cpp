@@ -7,7 +7,7 @@
 
 #include "common/toolkit.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 constexpr int kFirstRow = 6;
@@ -78,4 +78,4 @@ int pick_pupil(Ui& ui, const std::vector<std::string>& entries, StarKey star, Co
   return picked == kGridLeft ? kPickStar : picked;
 }
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -7,7 +7,7 @@
 #include "common/name_grid.h"
 #include "common/ui.h"
 
-namespace lv {
+namespace lv::pupils {
 
 // The star key's result, and whether a list takes the star key (or "$").
 inline constexpr int kPickStar = 42;
@@ -28,4 +28,4 @@ PupilGrid pupil_grid(int n, int entry_width, ColumnSet set);
 // sets the background afterwards.
 int pick_pupil(Ui& ui, const std::vector<std::string>& entries, StarKey star, ColumnSet set);
 
-}  // namespace lv
+}  // namespace lv::pupils

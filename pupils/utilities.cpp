@@ -21,7 +21,7 @@
 #include "pupils/pupil_list.h"
 #include "pupils/upgrade.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 constexpr int kListLegendRow = 23;
@@ -310,4 +310,4 @@ void pupil_utilities(PupilProgram& pp) {
   }
 }
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -21,7 +21,7 @@
 #include "tests/support/rig.h"
 #include "text/punctuation_spacing.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using Recorder = test::ScreenRecorder;
@@ -347,4 +347,4 @@ TEST(SeparerThroughTheDriver, TheMarkIsRecorded) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -13,7 +13,7 @@
 #include "tests/support/rig.h"
 #include "text/word_list.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 std::vector<ClassText> texts_of(int n, const std::vector<std::string>& paragraphs = {"Un."}) {
@@ -284,4 +284,4 @@ TEST(TextList, MissingTextFileIsARunError) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::pupils

@@ -21,7 +21,7 @@
 #include "tests/support/rig.h"
 #include "text/word_list.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using Recorder = test::ScreenRecorder;
@@ -475,4 +475,4 @@ TEST(TrouverThroughTheDriver, TheMarkIsRecorded) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

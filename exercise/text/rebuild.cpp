@@ -10,7 +10,7 @@
 #include "text/punctuation_spacing.h"
 #include "text/word_list.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kLineCols = 80;
@@ -204,4 +204,4 @@ Pass last_attempt(ExerciseState& st, const RebuildRules& rules, const RebuildMod
   return Pass::edited;
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

@@ -18,7 +18,7 @@
 #include "platform/cp850.h"
 #include "text/memory_panel.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kPanelMargin = 10;
@@ -320,4 +320,4 @@ void ecrire(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

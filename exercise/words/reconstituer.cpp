@@ -20,7 +20,7 @@
 #include "platform/cp850.h"
 #include "text/memory_panel.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace erased_text {
 
 // Codes the typed entry accepts.
@@ -331,4 +331,4 @@ void reconstituer(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise
