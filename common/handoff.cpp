@@ -54,7 +54,7 @@ std::string class_name_of(std::string_view roster_name) {
 
 HandOff read_handoff(Platform& pf) {
   const auto path = files::find_dos(pf.data_dir, kHandOffName);
-  const std::string bytes = files::read_file(path, kHandOffLimit);
+  const std::string bytes = files::read_file(path, kHandOffLimit, pf.sys);
   auto h = parse_handoff(bytes);
   if (!h) throw RunError(err::kInputPastEnd, "damaged hand-off file " + path.string());
   if (!is_roster_file_name(h->roster_name))
@@ -66,7 +66,8 @@ void write_handoff(Platform& pf, const HandOff& h) {
   // A name that could not be read back is refused rather than written.
   if (!is_roster_file_name(h.roster_name))
     throw RunError(err::kBadFileName, "not a roster file name: " + h.roster_name);
-  files::write_file_atomic(files::find_dos(pf.data_dir, kHandOffName), format_handoff(h));
+  files::write_file_atomic(files::find_dos(pf.data_dir, kHandOffName), format_handoff(h), {}, {},
+                           pf.sys);
 }
 
 std::optional<PupilIdentity> parse_identity(std::string_view bytes) {
@@ -91,7 +92,7 @@ std::optional<PupilIdentity> read_identity(Platform& pf) {
   const auto path = files::find_dos(pf.data_dir, kIdentityName);
   std::string bytes;
   try {
-    bytes = files::read_file(path, kIdentityLimit);
+    bytes = files::read_file(path, kIdentityLimit, pf.sys);
   } catch (const RunError& e) {
     if (e.code == err::kFileNotFound) return std::nullopt;
     throw;
@@ -102,7 +103,8 @@ std::optional<PupilIdentity> read_identity(Platform& pf) {
 }
 
 void write_identity(Platform& pf, const PupilIdentity& id) {
-  files::write_file_atomic(files::find_dos(pf.data_dir, kIdentityName), format_identity(id));
+  files::write_file_atomic(files::find_dos(pf.data_dir, kIdentityName), format_identity(id), {}, {},
+                           pf.sys);
 }
 
 }  // namespace lv

@@ -64,17 +64,18 @@ int count_of(std::string_view bytes) {
 }
 
 // The file's bytes, or nothing when there is no such file.
-std::optional<std::string> read_if_present(const std::filesystem::path& path) {
+std::optional<std::string> read_if_present(const files::System& sys,
+                                           const std::filesystem::path& path) {
   try {
-    return files::read_file(path, kRosterReadLimit);
+    return files::read_file(path, kRosterReadLimit, sys);
   } catch (const RunError& e) {
     if (e.code != err::kFileNotFound) throw;
     return std::nullopt;
   }
 }
 
-Roster read_current(const std::filesystem::path& path) {
-  return decode_roster(files::read_file(path, kRosterReadLimit));
+Roster read_current(const files::System& sys, const std::filesystem::path& path) {
+  return decode_roster(files::read_file(path, kRosterReadLimit, sys));
 }
 
 void check_mark_cell(int text, int k, int mark) {
@@ -97,8 +98,8 @@ void check_record(const Roster& r, int record) {
 // The directory of the roster is flushed once the lock is let go: the new
 // roster is whole and in place already, and the next computer need not wait
 // for the flush. The change is reported done only after it.
-void flush_classes(const std::filesystem::path& path) {
-  files::sync_directory(path.parent_path());
+void flush_classes(const files::System& sys, const std::filesystem::path& path) {
+  files::sync_directory(path.parent_path(), sys);
 }
 
 // Reads the roster under the lock, applies `change` and replaces the file when
@@ -108,17 +109,17 @@ bool change_locked(
     const std::function<void(const std::filesystem::path&, const Roster&)>& after = {}) {
   const auto path = roster_path(pf, roster_name);
   {
-    files::Lock lock(path);
+    files::Lock lock(path, 5.0, pf.sys);
     // A deletion of a text that a crash interrupted moves its marks first.
-    finish_text_move_locked(path);
-    files::sweep_temporaries(path);
-    Roster r = read_current(path);
+    finish_text_move_locked(path, pf.sys);
+    files::sweep_temporaries(path, pf.sys);
+    Roster r = read_current(pf.sys, path);
     if (!change(r)) return false;
     if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
-    files::replace_file(path, encode_roster(r));
+    files::replace_file(path, encode_roster(r), {}, {}, pf.sys);
     if (after) after(path, r);
   }
-  flush_classes(path);
+  flush_classes(pf.sys, path);
   return true;
 }
 
@@ -127,12 +128,12 @@ void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r,
   if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
   const auto path = roster_path(pf, roster_name);
   {
-    files::Lock lock(path);
-    files::sweep_temporaries(path);
-    files::replace_file(path, encode_roster(r));
+    files::Lock lock(path, 5.0, pf.sys);
+    files::sweep_temporaries(path, pf.sys);
+    files::replace_file(path, encode_roster(r), {}, {}, pf.sys);
     if (after) after(path);
   }
-  flush_classes(path);
+  flush_classes(pf.sys, path);
 }
 
 }  // namespace
@@ -297,11 +298,12 @@ std::filesystem::path roster_path(Platform& pf, std::string_view roster_name) {
 }
 
 RosterState check_roster(Platform& pf, std::string_view roster_name) {
-  return roster_state(read_if_present(roster_path(pf, roster_name)).value_or(std::string()));
+  return roster_state(
+      read_if_present(pf.sys, roster_path(pf, roster_name)).value_or(std::string()));
 }
 
 Roster read_roster(Platform& pf, std::string_view roster_name) {
-  return read_current(roster_path(pf, roster_name));
+  return read_current(pf.sys, roster_path(pf, roster_name));
 }
 
 std::vector<Pupil> load_pupils(const Roster& r) {
@@ -332,9 +334,9 @@ void write_roster(Platform& pf, std::string_view roster_name, const Roster& r) {
 
 bool upgrade_roster(Platform& pf, std::string_view roster_name) {
   const auto path = roster_path(pf, roster_name);
-  files::Lock lock(path);
-  files::sweep_temporaries(path);
-  const std::string bytes = read_if_present(path).value_or(std::string());
+  files::Lock lock(path, 5.0, pf.sys);
+  files::sweep_temporaries(path, pf.sys);
+  const std::string bytes = read_if_present(pf.sys, path).value_or(std::string());
   switch (roster_state(bytes)) {
     case RosterState::current:
       return false;
@@ -343,7 +345,7 @@ bool upgrade_roster(Platform& pf, std::string_view roster_name) {
     case RosterState::previous_layout:
       break;
   }
-  files::write_file_atomic(path, encode_roster(upgrade_previous_layout(bytes)));
+  files::write_file_atomic(path, encode_roster(upgrade_previous_layout(bytes)), {}, {}, pf.sys);
   return true;
 }
 
@@ -447,8 +449,8 @@ int find_by_names(const Roster& r, std::string_view names, int hint) {
 
 int locate_pupil(Platform& pf, std::string_view roster_name, std::string_view names, int hint) {
   const auto path = roster_path(pf, roster_name);
-  files::Lock lock(path);
-  return find_by_names(read_current(path), names, hint);
+  files::Lock lock(path, 5.0, pf.sys);
+  return find_by_names(read_current(pf.sys, path), names, hint);
 }
 
 int record_mark_by_names(Platform& pf, std::string_view roster_name, std::string_view names,

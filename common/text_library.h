@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/class_text.h"
+#include "platform/files.h"
 #include "platform/program.h"
 
 namespace lv {
@@ -56,7 +57,8 @@ bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
 // first form takes the class's lock; the second is for a caller holding it,
 // with the roster's path.
 void finish_text_move(Platform& pf, std::string_view class_name);
-void finish_text_move_locked(const std::filesystem::path& roster);
+void finish_text_move_locked(const std::filesystem::path& roster,
+                             const files::System& sys = files::real_system());
 
 // Replaces the class's roster and text file together, for a caller holding
 // the class's lock (`roster` is the lock's file, `texts` the text file beside
@@ -67,12 +69,14 @@ void finish_text_move_locked(const std::filesystem::path& roster);
 // holder of the lock completes the pair (finish_text_move_locked).
 void replace_class_pair_locked(const std::filesystem::path& roster,
                                const std::filesystem::path& texts, std::string_view new_roster,
-                               std::string_view new_texts);
+                               std::string_view new_texts,
+                               const files::System& sys = files::real_system());
 
 // Removes what interrupted writes of the class's roster, text file and
 // journal left in classes/, for a caller holding the class's lock.
 void sweep_class_temporaries_locked(const std::filesystem::path& roster,
-                                    const std::filesystem::path& texts);
+                                    const std::filesystem::path& texts,
+                                    const files::System& sys = files::real_system());
 
 // The journal of one deletion: both files before and after it.
 struct TextMove {

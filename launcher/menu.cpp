@@ -62,7 +62,7 @@ std::optional<HandOff> present_handoff(Platform& pf) {
   const fs::path path = files::find_dos(pf.data_dir, kHandOffName);
   std::error_code ec;
   if (!fs::exists(path, ec)) return std::nullopt;
-  return parse_handoff(files::read_file(path, 4096));
+  return parse_handoff(files::read_file(path, 4096, pf.sys));
 }
 
 // The hand-off file for the chosen class, keeping the launcher's carried value.
@@ -252,7 +252,8 @@ void create_class_files(Platform& pf, const std::string& name) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw RunError(basic_error_from_errno(ec.value()), "classes directory: " + ec.message());
-  files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}));
+  files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}), {}, {},
+                           pf.sys);
   write_roster(pf, name + ".LVE", Roster{});
 }
 

@@ -11,17 +11,19 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace lv {
 
 // Where a program runs: its console and its directories.
 struct Platform {
   Console& con;
-  std::filesystem::path data_dir;    // the current directory of the DOS programs
-  std::filesystem::path drive_a;     // directory standing for drive A:
-  std::filesystem::path bin_dir;     // where the five executables are; empty: not checked
-  std::vector<std::string> started;  // every program started so far, in order
-  uint32_t seed_override = 0;        // non-zero: the seed of every program run (tests)
+  std::filesystem::path data_dir;             // the current directory of the DOS programs
+  std::filesystem::path drive_a;              // directory standing for drive A:
+  std::filesystem::path bin_dir;              // where the five executables are; empty: not checked
+  std::vector<std::string> started;           // every program started so far, in order
+  uint32_t seed_override = 0;                 // non-zero: the seed of every program run (tests)
+  files::System sys = files::system_calls();  // every file call and lock wait goes here
 };
 
 // The names the programs are started by, spelled here only. The build makes one

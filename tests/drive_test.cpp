@@ -39,8 +39,9 @@ TEST(Drive, NotReadyUnlessSomethingIsMountedThere) {
   for (const char* name : {"none", "floppy", "file"})
     EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / name); }), err::kDiskNotReady) << name;
   test::MountedDrive mounted;
-  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "floppy"); }), 0);
-  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "none"); }), err::kDiskNotReady);
+  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "floppy", mounted.sys); }), 0);
+  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "none", mounted.sys); }),
+            err::kDiskNotReady);
 }
 
 TEST(Drive, ListsRegularFilesAndFindsThemWhateverTheirCase) {
@@ -50,7 +51,7 @@ TEST(Drive, ListsRegularFilesAndFindsThemWhateverTheirCase) {
   put(dir.path / "Ce2.Txt", "texts");
   fs::create_directories(dir.path / "SUB.LVE");
   fs::create_symlink(dir.path / "cm1.lve", dir.path / "LINK.LVE");
-  drive::Drive d(dir.path);
+  drive::Drive d(dir.path, mounted.sys);
   std::vector<std::string> names = d.file_names();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Ce2.Txt", "cm1.lve"}));
@@ -71,7 +72,7 @@ TEST(Drive, WritesAtomicallyWithTheModeTheUmaskLeaves) {
   test::MountedDrive mounted;
   const mode_t old_mask = ::umask(022);
   {
-    drive::Drive d(dir.path);
+    drive::Drive d(dir.path, mounted.sys);
     d.write_atomic("LIVRALO.EXP", "new");
     d.write_atomic("LIVRALO.EXP", "newer");
   }
@@ -89,7 +90,7 @@ TEST(Drive, AWriteStaysInTheDirectoryThatWasOpened) {
   test::TempDir dir;
   test::MountedDrive mounted;
   fs::create_directories(dir.path / "floppy");
-  drive::Drive d(dir.path / "floppy");
+  drive::Drive d(dir.path / "floppy", mounted.sys);
   fs::rename(dir.path / "floppy", dir.path / "first");
   fs::create_directories(dir.path / "floppy");
   d.write_atomic("CM1.LVE", "x");
@@ -100,7 +101,7 @@ TEST(Drive, AWriteStaysInTheDirectoryThatWasOpened) {
 TEST(Drive, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   const struct {
     const char* what;
-    drive::Calls calls;
+    files::System calls;
     int code;
   } cases[] = {
       {"full", test::full_drive_calls(10), err::kDiskFull},
@@ -109,8 +110,7 @@ TEST(Drive, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   for (const auto& c : cases) {
     test::TempDir dir;
     put(dir.path / "CM1.LVE", "old");
-    drive::ScopedCalls seam(c.calls);
-    drive::Drive d(dir.path);
+    drive::Drive d(dir.path, c.calls);
     EXPECT_EQ(run_error_code([&] { d.write_atomic("CM1.LVE", std::string(100, 'n')); }), c.code)
         << c.what;
     EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "old") << c.what;
@@ -129,8 +129,8 @@ TEST(Drive, TheStickLockIsHeldUntilItGoesAndLivesOffTheStick) {
   fs::create_directories(dir.path / "stick");
   fs::create_directory_symlink(dir.path / "stick", dir.path / "alias");
   test::MountedDrive mounted;
-  drive::Drive d(dir.path / "stick");
-  const drive::Drive alias(dir.path / "alias");
+  drive::Drive d(dir.path / "stick", mounted.sys);
+  const drive::Drive alias(dir.path / "alias", mounted.sys);
   const fs::path lock_file = drive::Drive::Lock::file_for(d);
   EXPECT_EQ(lock_file.parent_path(), runtime.path / "livralo");
   EXPECT_EQ(drive::Drive::Lock::file_for(alias), lock_file);
@@ -173,7 +173,7 @@ TEST(Drive, TheStickLockSweepsTheSuitesLeftovers) {
   for (const std::string& name : kept) put(dir.path / name, "x");
   for (const char* name : {".CM1.TXT.new-4242-0", ".cm1.lve.new-17-99", ".livralo.exp.new-9-0"})
     put(dir.path / name, "left by a killed write");
-  drive::Drive d(dir.path);
+  drive::Drive d(dir.path, mounted.sys);
   { drive::Drive::Lock held(d); }
   std::vector<std::string> want = kept;
   std::sort(want.begin(), want.end());
@@ -191,8 +191,8 @@ TEST(Drive, FilesWrittenTogetherChangeTogether) {
   put(dir.path / "CM1.LVE", "old roster");
   put(dir.path / "CM1.TXT", "old texts");
   {
-    drive::ScopedCalls seam(test::full_drive_calls(12));
-    drive::Drive d(dir.path);
+    const files::System full = test::full_drive_calls(12);
+    drive::Drive d(dir.path, full);
     EXPECT_EQ(run_error_code([&] {
                 d.write_atomic_together({{"CM1.LVE", "new roster"}, {"CM1.TXT", "new texts"}});
               }),
@@ -200,7 +200,7 @@ TEST(Drive, FilesWrittenTogetherChangeTogether) {
     EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
     EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "old roster");
   }
-  drive::Calls calls = test::mounted_calls();
+  files::System calls = test::mounted_calls();
   int renames = 0;
   const auto real = calls.renameat;
   calls.renameat = [&](int from_dir, const char* from, int to_dir, const char* to) {
@@ -211,8 +211,7 @@ TEST(Drive, FilesWrittenTogetherChangeTogether) {
     return real(from_dir, from, to_dir, to);
   };
   {
-    drive::ScopedCalls seam(calls);
-    drive::Drive d(dir.path);
+    drive::Drive d(dir.path, calls);
     EXPECT_EQ(run_error_code([&] {
                 d.write_atomic_together({{"CM1.LVE", "new roster"}, {"CM1.TXT", "new texts"}});
               }),
@@ -228,7 +227,7 @@ TEST(Drive, FilesWrittenTogetherChangeTogether) {
   put(dir.path / ".livralo.pending", "LIVRALO-PENDING\n.CM1.TXT.new-7-0\n");
   {
     test::MountedDrive mounted;
-    drive::Drive d(dir.path);
+    drive::Drive d(dir.path, mounted.sys);
     drive::Drive::Lock next(d);
   }
   EXPECT_EQ(files::read_file(dir.path / "CM1.TXT"), "new texts");

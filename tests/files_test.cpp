@@ -310,9 +310,10 @@ TEST(Files, AFaultPlanFailsTheChosenCallAndTheOldFileStays) {
     const fs::path p = dir.path / "CM1.LVE";
     put(p, "old");
     {
-      files::FaultPlan plan;
+      files::System sys = files::system_calls();
+      files::FaultPlan plan(sys);
       plan.fail(c.op, c.nth, c.errnum);
-      EXPECT_EQ(run_error_code([&] { files::write_file_atomic(p, "new"); }), c.code)
+      EXPECT_EQ(run_error_code([&] { files::write_file_atomic(p, "new", {}, {}, sys); }), c.code)
           << files::op_name(c.op);
       EXPECT_EQ(plan.calls(c.op), c.nth) << files::op_name(c.op);
     }
@@ -327,17 +328,22 @@ TEST(Files, AFaultPlanCountsCallsAndReachesReadsAndLocks) {
   test::TempDir dir;
   const fs::path p = dir.path / "CM1.LVE";
   put(p, "old");
-  files::FaultPlan plan;
-  files::write_file_atomic(p, "new");
+  files::System sys = files::system_calls();
+  std::optional<files::FaultPlan> plan_held(std::in_place, sys);
+  files::FaultPlan& plan = *plan_held;
+  files::write_file_atomic(p, "new", {}, {}, sys);
   // The temporary and the directory are opened, both flushed and closed.
   EXPECT_EQ(plan.calls(files::Op::open), 2);
   EXPECT_EQ(plan.calls(files::Op::fsync), 2);
   EXPECT_EQ(plan.calls(files::Op::rename), 1);
   plan.fail(files::Op::read, plan.calls(files::Op::read) + 1, EIO)
       .fail(files::Op::lock, plan.calls(files::Op::lock) + 1, ENOLCK);
-  EXPECT_EQ(run_error_code([&] { files::read_file(p); }), err::kDeviceIo);
-  EXPECT_EQ(run_error_code([&] { files::Lock lock(p); }), err::kDeviceIo);
-  EXPECT_THROW(files::FaultPlan second, std::logic_error);
+  EXPECT_EQ(run_error_code([&] { files::read_file(p, 1 << 20, sys); }), err::kDeviceIo);
+  EXPECT_EQ(run_error_code([&] { files::Lock lock(p, 5.0, sys); }), err::kDeviceIo);
+  // Once the plan ends the table reaches the system again.
+  plan_held.reset();
+  EXPECT_EQ(files::read_file(p, 1 << 20, sys), "new");
+  EXPECT_EQ(run_error_code([&] { files::Lock lock(p, 5.0, sys); }), 0);
 }
 
 // A full disk and a read-only disk: the change is a RunError with the right

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -724,7 +724,7 @@ TEST(Gestion, ADiskFullOrReadOnlyWhileSavingShowsTheErrorScreenAndKeepsTheOldFil
     {
       Room dry(three_texts());
       type_a_text(dry.sb());
-      files::FaultPlan count;
+      files::FaultPlan count(dry.desk.pf.sys);
       dry.run();
       before_saving = count.calls(c.op);
     }
@@ -733,7 +733,7 @@ TEST(Gestion, ADiskFullOrReadOnlyWhileSavingShowsTheErrorScreenAndKeepsTheOldFil
     type_a_text(room.sb());
     room.sb().key(kEnter);  // "oui": every later call fails
     {
-      files::FaultPlan plan;
+      files::FaultPlan plan(room.desk.pf.sys);
       for (int n = 1; n <= 8; ++n) plan.fail(c.op, before_saving + n, c.errnum);
       room.run();
     }
@@ -784,7 +784,7 @@ TEST(Gestion, ADeletionCutShortAtAnyReplacementIsCompletedByTheNextProgram) {
     room.write("classes/CM1.LVE", encode_roster(r));
     const std::string roster = room.read("classes/CM1.LVE"), texts = room.read("classes/CM1.TXT");
     {
-      files::FaultPlan plan;
+      files::FaultPlan plan(room.desk.pf.sys);
       plan.fail(files::Op::rename, nth, EIO);
       EXPECT_NE(test::run_error_code(
                     [&] { delete_class_text(room.desk.pf, "CM1", 2, three_texts()[1]); }),

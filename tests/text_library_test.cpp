@@ -176,12 +176,12 @@ TEST(TextLibrary, APairCutShortAfterTheRosterIsCompletedByTheNextLockHolder) {
   const std::string new_texts = format_class_texts({{"Seul", {"Un texte."}}});
   const auto roster = room.rig.dir.path / "classes/CM1.LVE";
   {
-    files::FaultPlan plan;
+    files::FaultPlan plan(room.rig.pf.sys);
     plan.fail(files::Op::write, 3, ENOSPC);  // journal, roster, then the texts
-    files::Lock lock(roster);
+    files::Lock lock(roster, 5.0, room.rig.pf.sys);
     EXPECT_EQ(test::run_error_code([&] {
                 replace_class_pair_locked(roster, room.rig.dir.path / "classes/CM1.TXT",
-                                          encode_roster(fresh), new_texts);
+                                          encode_roster(fresh), new_texts, room.rig.pf.sys);
               }),
               err::kDiskFull);
   }
