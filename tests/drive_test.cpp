@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "platform/errors.h"
@@ -157,6 +158,50 @@ TEST(Drive, TheStickLockIsHeldUntilItGoesAndLivesOffTheStick) {
   fs::remove(lock_file);
   fs::permissions(runtime.path / "livralo", fs::perms::others_write, fs::perm_options::add);
   EXPECT_EQ(run_error_code([&] { drive::Drive::Lock open_to_all(d, 0.05); }), err::kPathAccess);
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The stick's lock goes through the drive's table like every other call: a
+// fault planned there reaches it, and its deadline runs on the table's clock.
+TEST(Drive, TheStickLockGoesThroughTheDrivesTable) {
+  test::TempDir dir;
+  test::TempDir runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  test::MountedDrive mounted;
+  {
+    files::FaultPlan plan(mounted.sys);
+    plan.fail(files::Op::lock, 1, ENOLCK);
+    const drive::Drive d(dir.path, mounted.sys);
+    EXPECT_EQ(run_error_code([&] { drive::Drive::Lock lock(d); }), err::kDeviceIo);
+    EXPECT_EQ(plan.calls(files::Op::lock), 1);
+  }
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const drive::Drive d(dir.path, mounted.sys);
+    const drive::Drive::Lock held(d);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  // A clock that moves only when the lock pauses between its tries.
+  std::chrono::milliseconds waited{0};
+  files::System sys = mounted.sys;
+  const auto start = std::chrono::steady_clock::now();
+  sys.now = [&] { return start + waited; };
+  sys.pause = [&](std::chrono::milliseconds ms) { waited += ms; };
+  const drive::Drive d(dir.path, sys);
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock lock(d, 5.0); }), err::kPermissionDenied);
+  EXPECT_GE(waited, std::chrono::seconds(5));
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock lock(d, 5.0); }), 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 

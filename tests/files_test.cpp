@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "platform/errors.h"
+#include "tests/support/classroom.h"
 #include "tests/support/mounts.h"
 #include "tests/support/rig.h"
 
@@ -120,6 +122,26 @@ TEST(Files, LockHeldByAnotherProcessTimesOut) {
   EXPECT_EQ(run_error_code([&] { files::Lock free_again(p, 0.2); }), 0);
   EXPECT_TRUE(fs::exists(dir.path / "CM1.LVE.lck"));
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+// The lock's deadline runs on the clock of the table it is given: a test
+// clock that moves only when the lock pauses lets it wait out five seconds at
+// once, and the holder that lets go in that time is waited for.
+TEST(Files, TheLocksDeadlineRunsOnTheTablesClock) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  files::System sys = files::system_calls();
+  {
+    const test::LockHolder frozen(p, 0, sys);
+    EXPECT_EQ(run_error_code([&] { files::Lock blocked(p, 5.0, sys); }), err::kClassInUse);
+    EXPECT_GE(frozen.waited, std::chrono::seconds(5));
+  }
+  {
+    const test::LockHolder frozen(p, 3, sys);
+    EXPECT_EQ(run_error_code([&] { files::Lock after_it(p, 5.0, sys); }), 0);
+    EXPECT_GE(frozen.waited, std::chrono::seconds(3));
+    EXPECT_LT(frozen.waited, std::chrono::seconds(5));
+  }
 }
 
 // A process that lets the lock go and takes it again at once, over and over,

@@ -757,7 +757,7 @@ TEST(Gestion, AClassInUseWhileSavingOffersToTryAgainWithTheTextKept) {
     type_a_text(room.sb());
     room.sb().key(kEnter);  // try again
     // Held for 8 s: the first try gives up at 5 s, the second gets the lock.
-    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE", 8);
+    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE", 8, room.desk.pf.sys);
     EXPECT_EQ(room.run(), std::vector<std::string>{"gestion"});
     EXPECT_GE(room.sb().first("Pour réessayer"), 0);
     EXPECT_EQ(room.texts().size(), 4u);
@@ -768,7 +768,7 @@ TEST(Gestion, AClassInUseWhileSavingOffersToTryAgainWithTheTextKept) {
     const std::string before = room.read("classes/CM1.TXT");
     type_a_text(room.sb());
     room.sb().key(kEscape);  // give up
-    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE");
+    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE", 0, room.desk.pf.sys);
     EXPECT_EQ(room.run(), std::vector<std::string>{"gestion"});
     EXPECT_EQ(room.read("classes/CM1.TXT"), before);
     EXPECT_NE(room.screen().find("Ajouter"), std::string::npos) << room.screen();
