@@ -53,16 +53,11 @@ Drive::Drive(const fs::path& dir, const files::System& sys) : path_(dir), sys_(&
       not_ready(dir, "no drive at");
     fail(e, "cannot open drive", dir.string());
   }
-  // A mount point with nothing mounted on it shares its parent's device.
-  struct stat here {};
-  struct stat parent {};
-  if (c.fstatat(fd_, "", &here, AT_EMPTY_PATH) != 0 || c.fstatat(fd_, "..", &parent, 0) != 0) {
+  try {
+    files::check_mounted(c, fd_, dir);
+  } catch (const RunError&) {
     c.close(fd_);
-    not_ready(dir, "cannot look at");
-  }
-  if (here.st_dev == parent.st_dev && here.st_ino != parent.st_ino) {
-    c.close(fd_);
-    not_ready(dir, "nothing mounted on");
+    throw;
   }
 }
 

@@ -357,16 +357,27 @@ Lock::~Lock() {
   if (fd_ >= 0) sys_->close(fd_);  // closing the descriptor releases the lock
 }
 
-void check_drive_ready(const fs::path& drive) {
+void check_mounted(const System& sys, int dirfd, const fs::path& where) {
+  // A mount point with nothing mounted on it shares its parent's device.
   struct stat here {};
   struct stat parent {};
-  if (::stat(drive.c_str(), &here) != 0 || !S_ISDIR(here.st_mode))
-    throw RunError(err::kDiskNotReady, "no drive at " + drive.string());
-  const fs::path up = drive / "..";
-  if (::stat(up.c_str(), &parent) != 0)
-    throw RunError(err::kDiskNotReady, "no drive at " + drive.string());
-  if (parent.st_dev == here.st_dev && parent.st_ino != here.st_ino)
-    throw RunError(err::kDiskNotReady, "nothing mounted on " + drive.string());
+  if (sys.fstatat(dirfd, "", &here, AT_EMPTY_PATH) != 0 ||
+      sys.fstatat(dirfd, "..", &parent, 0) != 0)
+    throw RunError(err::kDiskNotReady, "cannot look at " + where.string());
+  if (here.st_dev == parent.st_dev && here.st_ino != parent.st_ino)
+    throw RunError(err::kDiskNotReady, "nothing mounted on " + where.string());
+}
+
+void check_drive_ready(const fs::path& drive, const System& sys) {
+  const int fd = sys.openat(AT_FDCWD, drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) throw RunError(err::kDiskNotReady, "no drive at " + drive.string());
+  try {
+    check_mounted(sys, fd, drive);
+  } catch (const RunError&) {
+    sys.close(fd);
+    throw;
+  }
+  sys.close(fd);
 }
 
 std::string_view op_name(Op op) {

@@ -164,7 +164,9 @@ class Lock {
 
 // Drive A: must be a directory with something mounted on it (its device differs
 // from its parent's); otherwise RunError 71 "disk not ready".
-void check_drive_ready(const fs::path& drive);
+void check_drive_ready(const fs::path& drive, const System& sys = real_system());
+// The same check for a directory already open as `dirfd`.
+void check_mounted(const System& sys, int dirfd, const fs::path& where);
 
 // Fault injection for tests: a full disk, a read-only disk or a share that
 // fails at close, at any chosen call, without mount rights.
