@@ -264,7 +264,7 @@ bool finish_text_move_locked(const fs::path& roster) {
   return confirmed;
 }
 
-void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
+bool replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
                                std::string_view new_roster, std::string_view new_texts) {
   const fs::path journal = journal_of(roster);
   sweep_class_temporaries_locked(roster, texts);
@@ -285,8 +285,10 @@ void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
   // From here a failure leaves the journal, and the next holder of the lock
   // puts the new texts beside the new roster.
   files::replace_file(texts, pair.new_texts);
-  files::sync_directory(roster.parent_path());
+  // Both files have their names: the change is made, whatever the flush says.
+  const bool confirmed = files::try_sync_directory(roster.parent_path());
   remove_journal(journal);
+  return confirmed;
 }
 
 void sweep_class_temporaries_locked(const fs::path& roster, const fs::path& texts) {

@@ -77,8 +77,10 @@ void sweep_class_temporaries(const std::filesystem::path& roster);
 // 0): written first, then the roster replaced, then the texts, then the journal
 // removed. A failure before the roster is replaced removes the journal and
 // leaves both files as they were; after it, the journal stays, and the next
-// holder of the lock completes the pair (finish_text_move_locked).
-void replace_class_pair_locked(const std::filesystem::path& roster,
+// holder of the lock completes the pair (finish_text_move_locked). False when
+// both files are in place but the folder's flush after the renames failed: the
+// change is made, only the disk did not confirm it.
+bool replace_class_pair_locked(const std::filesystem::path& roster,
                                const std::filesystem::path& texts, std::string_view new_roster,
                                std::string_view new_texts);
 

@@ -162,8 +162,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!apply(words, s)) return 1;
-    lv::save_settings(dir, s);
-    say(std::cout, "Enregistré dans " + (dir / lv::kSettingsName).string() + "\n");
+    const bool confirmed = lv::save_settings(dir, s);
+    say(std::cout, "Enregistré dans " + (dir / lv::kSettingsName).string() +
+                       (confirmed ? "" : " (écriture non confirmée par le disque)") + "\n");
   } catch (const lv::RunError& e) {
     if (e.code == lv::err::kSettingsUnreadable) {
       say(std::cerr, "lv_settings : " + (dir / lv::kSettingsName).string() +

@@ -273,6 +273,8 @@ TEST(FailedWrites, TheSettingsFileIsOldOrNew) {
       EXPECT_TRUE(after == before || after == format_settings(newer)) << where;
       if (after != format_settings(newer)) {
         EXPECT_EQ(code, files::data_error_from_errno(fault.errnum)) << where;
+      } else {
+        EXPECT_EQ(code, 0) << where << ": the new settings have their name, which is no error";
       }
       EXPECT_EQ(leftovers(dir.path), std::vector<std::string>{}) << where;
     }
