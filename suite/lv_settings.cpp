@@ -135,14 +135,7 @@ int main(int argc, char** argv) {
   std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
   if (!args.error.empty()) return usage_error(args.error);
-  if (args.has("--help") || args.has("-h")) {
-    say(std::cout, kUsage);
-    return 0;
-  }
-  if (args.has("--version")) {
-    std::cout << "lv_settings " << LV_VERSION << "\n";
-    return 0;
-  }
+  if (const auto done = lv::help_or_version(args, "lv_settings", kUsage, LV_VERSION)) return *done;
   const std::vector<std::string>& words = args.operands;
   if (words.empty()) return usage_error("il manque la commande (show, password, bypass, drive-a)");
   const std::size_t wanted = command_words(words[0]);
