@@ -2,12 +2,17 @@
 // the problem in French and lets the user fix it and restart, or leave.
 #include "common/error_screen.h"
 
+#include <algorithm>
 #include <array>
+#include <exception>
+#include <filesystem>
+#include <new>
 #include <string>
 
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
+#include "platform/scripted_backend.h"
 
 namespace lv {
 namespace {
@@ -17,7 +22,7 @@ struct KnownError {
   const char* message;  // UTF-8
 };
 
-constexpr std::array<KnownError, 15> kKnownErrors = {{
+constexpr std::array<KnownError, 16> kKnownErrors = {{
     {err::kDiskNotReady, "Disque non prêt"},
     {err::kPermissionDenied, "Disquette protégée"},
     {err::kFileNotFound, "Problème sur le disque"},
@@ -34,8 +39,12 @@ constexpr std::array<KnownError, 15> kKnownErrors = {{
     {err::kTextChanged, "Le texte a été modifié pendant l'exercice"},
     {err::kClassInUse, "Classe occupée par un autre ordinateur, réessayez"},
     {err::kSettingsUnreadable, "Fichier livralo.ini illisible ou abîmé"},
+    {err::kAccessRefused, "Accès refusé"},
     {0, nullptr},
 }};
+
+// The widest line of the error box (70 columns, its frame and a blank each side).
+constexpr std::size_t kBoxLine = 66;
 
 // Blue screen, red box, "ATTENTION".
 void draw_frame(Ui& ui) {
@@ -52,7 +61,7 @@ void draw_frame(Ui& ui) {
 // The exercise program reads the keyboard only; the pupil program takes a
 // click as Enter.
 bool escape_typed(Ui& ui) {
-  if (ui.flavour == Flavour::pupils) return key_or_click_wait(ui) == keys::kEscape;
+  if (ui.style.error_screen_takes_clicks) return key_or_click_wait(ui) == keys::kEscape;
   const Key k = key_wait(ui);
   return !k.extended && k.code == keys::kEscape;
 }
@@ -70,9 +79,30 @@ std::string error_message(int code) {
   return {};
 }
 
-void error_screen(Ui& ui, int code) {
+std::string refused_file_line(const Platform& pf, const std::string& prefix,
+                              const std::string& file, std::size_t width) {
+  const std::filesystem::path path(file);
+  const std::filesystem::path relative = path.lexically_relative(pf.data_dir);
+  const bool inside = !relative.empty() && *relative.begin() != "..";
+  const std::string name = cp850::from_utf8(inside ? relative.string() : path.string());
+  if (prefix.size() + name.size() <= width) return prefix + name;
+  const std::string cut = "...";
+  const std::size_t room =
+      width > prefix.size() + cut.size() ? width - prefix.size() - cut.size() : 0;
+  return prefix + cut + name.substr(name.size() - std::min(room, name.size()));
+}
+
+std::string access_refused_advice() {
+  return "Dossier de groupe et chmod g+w nécessaires (voir le guide)"_cp;
+}
+
+void error_screen(Ui& ui, int code, const std::string& file) {
   draw_frame(ui);
-  const std::string message = error_message(code);
+  std::string message = error_message(code);
+  if (code == err::kAccessRefused) {
+    message = refused_file_line(ui.pf, message + " : ", file, kBoxLine);
+    centred_message(ui, 13, ui.pal.white, access_refused_advice());
+  }
   if (message.empty()) {
     centred_message(ui, 12, ui.pal.white, "Erreur système n°"_cp + std::to_string(code));
     centred_message(ui, 14, ui.pal.white, "Essayez de relancez le programme.");
@@ -91,7 +121,7 @@ void error_screen(Ui& ui, int code) {
   ui.con.cls();
   // A changed text is chosen again in the pupil program: its number may now
   // name another text, or none.
-  const bool choose_again = code == err::kTextChanged && ui.flavour == Flavour::exercise;
+  const bool choose_again = code == err::kTextChanged && ui.style.changed_text_chosen_again;
   start_program(ui.pf, choose_again ? programs::kPupils : ui.self_program);
 }
 
@@ -105,21 +135,31 @@ bool retry_screen(Ui& ui, int code) {
 
 void with_error_screen(Ui& ui, const std::function<void()>& body) {
   int code = 0;
+  std::string file;
   try {
     body();
     return;
   } catch (const RunError& e) {
     code = e.code;
+    file = e.path;
+  } catch (const ScriptExhausted&) {
+    throw;  // a test's script has ended: no fault of the program
+  } catch (const std::bad_alloc&) {
+    code = err::kOutOfMemory;
+  } catch (const std::exception&) {
+    // A fault of the program itself: it ends on the screen, never off it.
+    code = err::kInternalError;
   }
   // The restart itself can fail (a program missing from the executables'
   // directory): the screen then names that error, again after a key each time,
   // without nesting handlers.
   for (;;) {
     try {
-      error_screen(ui, code);
+      error_screen(ui, code, file);
       return;
     } catch (const RunError& e) {
       code = e.code;
+      file = e.path;
     }
   }
 }

@@ -6,11 +6,11 @@
 
 namespace lv {
 
-void run_program(Platform& pf, Flavour flavour, const std::string& self,
+void run_program(Platform& pf, const ScreenStyle& style, const std::string& self,
                  const std::function<void(Ui&)>& body) {
   Random rnd(run_seed(pf));
   Ui ui{pf, pf.con, rnd};
-  ui.flavour = flavour;
+  ui.style = style;
   ui.self_program = self;
   mouse_reset(pf.con);
   mouse_show(pf.con);

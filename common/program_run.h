@@ -7,10 +7,11 @@
 
 namespace lv {
 
-// Seeds the run's random source from the clock, resets the mouse and shows its
-// pointer, then, under the program's error screen, reads the settings (an
-// empty pf.drive_a takes the settings' drive A:) and runs `body`.
-void run_program(Platform& pf, Flavour flavour, const std::string& self,
+// Seeds the run's random source from the clock, gives the Ui the program's
+// screen style, resets the mouse and shows its pointer, then, under the
+// program's error screen, reads the settings (an empty pf.drive_a takes the
+// settings' drive A:) and runs `body`.
+void run_program(Platform& pf, const ScreenStyle& style, const std::string& self,
                  const std::function<void(Ui&)>& body);
 
 }  // namespace lv

@@ -51,23 +51,20 @@ int mark_column(int text, int value) {
   return 36 + 4 * (text - 1) - (value == 10 ? 1 : 0);
 }
 
-bool pupils_variant(const Ui& ui) {
-  return ui.flavour == Flavour::pupils;
-}
-
-std::string heading_text(const Ui& ui, const PupilRecord& p, const std::string& class_name) {
+std::string heading_text(ResultsVariant v, const PupilRecord& p, const std::string& class_name) {
+  const bool pupils = v == ResultsVariant::pupils;
   std::string h = p.first_name + " " + p.surname;
-  if (pupils_variant(ui)) h += " (" + class_name + ")";
+  if (pupils) h += " (" + class_name + ")";
   h += " a fait" + basic_number(p.counter) + " exercice";
   if (p.counter > 1) h += "s";
-  if (!pupils_variant(ui)) h += " de lecture.";
+  if (!pupils) h += " de lecture.";
   return h;
 }
 
-void draw_heading(Ui& ui, const PupilRecord& p, const std::string& class_name) {
+void draw_heading(Ui& ui, ResultsVariant v, const PupilRecord& p, const std::string& class_name) {
   ui.con.color(-1, ui.pal.brown);
-  centred_message(ui, pupils_variant(ui) ? 5 : 4, ui.pal.white,
-                  " " + heading_text(ui, p, class_name) + " ");
+  centred_message(ui, v == ResultsVariant::pupils ? 5 : 4, ui.pal.white,
+                  " " + heading_text(v, p, class_name) + " ");
 }
 
 void draw_text_numbers(Ui& ui) {
@@ -151,7 +148,7 @@ const std::array<std::string, kScoredActivities>& table_labels() {
   return labels;
 }
 
-Averages compute_averages(const PupilRecord& p, bool round_half_even) {
+Averages compute_averages(const PupilRecord& p, Rounding rounding) {
   Averages av;
   int count = 0;
   for (int t = 1; t <= kMarkBlocks; ++t) {
@@ -166,7 +163,8 @@ Averages compute_averages(const PupilRecord& p, bool round_half_even) {
     if (text_total != 0) {
       const double mean = static_cast<double>(text_total) / text_count;
       // nearbyint rounds halves to the even neighbour, as the pupil program did.
-      m = static_cast<int>(round_half_even ? std::nearbyint(mean) : std::floor(mean));
+      m = static_cast<int>(rounding == Rounding::half_even ? std::nearbyint(mean)
+                                                           : std::floor(mean));
     }
     av.per_text[static_cast<std::size_t>(t - 1)] = m;
     av.total += text_total;
@@ -181,9 +179,9 @@ Averages compute_averages(const PupilRecord& p, bool round_half_even) {
   return av;
 }
 
-void results_table(Ui& ui, std::string_view roster_name, int record) {
+void results_table(Ui& ui, std::string_view roster_name, int record, ResultsVariant v) {
   const std::string class_name = class_name_of(roster_name);
-  const bool pupils = pupils_variant(ui);
+  const bool pupils = v == ResultsVariant::pupils;
   if (pupils) {
     title_frame(ui, "bilan");
   } else {
@@ -191,14 +189,14 @@ void results_table(Ui& ui, std::string_view roster_name, int record) {
     title_frame(ui);
   }
   const PupilRecord p = read_pupil(ui.pf, roster_name, record);
-  const Averages av = compute_averages(p, pupils);
+  const Averages av = compute_averages(p, pupils ? Rounding::half_even : Rounding::down);
   if (pupils && p.counter == 0) return;
   if (pupils && av.total == 0) {
     ui.con.color(-1, ui.pal.black);
     ui.con.cls();
     return;
   }
-  draw_heading(ui, p, class_name);
+  draw_heading(ui, v, p, class_name);
   draw_text_numbers(ui);
   draw_frame(ui);
   draw_marks(ui, p);

@@ -22,11 +22,17 @@ struct Averages {
   double overall = 0;  // INT(S / K * 10) / 10, 0 when S is 0
   int total = 0;       // S
 };
-Averages compute_averages(const PupilRecord& p, bool round_half_even);
+// How per-text averages are rounded: down, or to the nearest with halves to even.
+enum class Rounding { down, half_even };
+Averages compute_averages(const PupilRecord& p, Rounding rounding);
+
+// The exercise program's table, or the pupil program's, where Escape restarts
+// eleve_lv.
+enum class ResultsVariant { exercise, pupils };
 
 // Draws the table for pupil `record` of the roster and waits for a key or a
-// click. Exercise program: ui.flavour exercise. Pupil program: its variant, where
-// Escape restarts eleve_lv.
-void results_table(Ui& ui, std::string_view roster_name, int record);
+// click.
+void results_table(Ui& ui, std::string_view roster_name, int record,
+                   ResultsVariant v = ResultsVariant::exercise);
 
 }  // namespace lv

@@ -97,9 +97,10 @@ void check_record(const Roster& r, int record) {
 
 // The directory of the roster is flushed once the lock is let go: the new
 // roster is whole and in place already, and the next computer need not wait
-// for the flush. The change is reported done only after it.
-void flush_classes(const files::System& sys, const std::filesystem::path& path) {
-  files::sync_directory(path.parent_path(), sys);
+// for the flush. The change is made whatever the flush does; a failed flush
+// is noted for the user, not reported as a failed change.
+void flush_classes(Platform& pf, const std::filesystem::path& path) {
+  if (!files::try_sync_directory(path.parent_path(), pf.sys)) pf.write_unconfirmed = true;
 }
 
 // Reads the roster under the lock, applies `change` and replaces the file when
@@ -111,15 +112,15 @@ bool change_locked(
   {
     files::Lock lock(path, 5.0, pf.sys);
     // A deletion of a text that a crash interrupted moves its marks first.
-    finish_text_move_locked(path, pf.sys);
-    files::sweep_temporaries(path, pf.sys);
+    if (!finish_text_move_locked(path, pf.sys)) pf.write_unconfirmed = true;
+    sweep_class_temporaries(path, pf.sys);
     Roster r = read_current(pf.sys, path);
     if (!change(r)) return false;
     if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
     files::replace_file(path, encode_roster(r), {}, {}, pf.sys);
     if (after) after(path, r);
   }
-  flush_classes(pf.sys, path);
+  flush_classes(pf, path);
   return true;
 }
 
@@ -129,11 +130,11 @@ void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r,
   const auto path = roster_path(pf, roster_name);
   {
     files::Lock lock(path, 5.0, pf.sys);
-    files::sweep_temporaries(path, pf.sys);
+    sweep_class_temporaries(path, pf.sys);
     files::replace_file(path, encode_roster(r), {}, {}, pf.sys);
     if (after) after(path);
   }
-  flush_classes(pf.sys, path);
+  flush_classes(pf, path);
 }
 
 }  // namespace
@@ -335,7 +336,7 @@ void write_roster(Platform& pf, std::string_view roster_name, const Roster& r) {
 bool upgrade_roster(Platform& pf, std::string_view roster_name) {
   const auto path = roster_path(pf, roster_name);
   files::Lock lock(path, 5.0, pf.sys);
-  files::sweep_temporaries(path, pf.sys);
+  sweep_class_temporaries(path, pf.sys);
   const std::string bytes = read_if_present(pf.sys, path).value_or(std::string());
   switch (roster_state(bytes)) {
     case RosterState::current:
@@ -345,14 +346,38 @@ bool upgrade_roster(Platform& pf, std::string_view roster_name) {
     case RosterState::previous_layout:
       break;
   }
-  files::write_file_atomic(path, encode_roster(upgrade_previous_layout(bytes)), {}, {}, pf.sys);
+  files::replace_file(path, encode_roster(upgrade_previous_layout(bytes)), {}, {}, pf.sys);
+  flush_classes(pf, path);
   return true;
 }
 
-bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
-               std::string_view first_name) {
-  return change_locked(pf, roster_name, [&](Roster& r) {
-    if (r.count >= kMaxPupils) return false;
+bool update_roster_if(Platform& pf, std::string_view roster_name,
+                      const std::function<bool(Roster&)>& change, const AfterReplace& after) {
+  return change_locked(pf, roster_name, change,
+                       [&](const std::filesystem::path& path, const Roster&) {
+                         if (after) after(path);
+                       });
+}
+
+bool names_taken(const Roster& r, std::string_view surname, std::string_view first_name,
+                 int except) {
+  const std::string wanted = name_fields(surname, first_name);
+  for (int i = 1; i <= std::clamp(r.count, 0, kMaxPupils); ++i) {
+    const PupilRecord& p = r.records[std::size_t(i - 1)];
+    if (i != except && name_fields(p.surname, p.first_name) == wanted) return true;
+  }
+  return false;
+}
+
+AddPupil add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
+                   std::string_view first_name) {
+  AddPupil result = AddPupil::added;
+  change_locked(pf, roster_name, [&](Roster& r) {
+    if (r.count >= kMaxPupils)
+      result = AddPupil::class_full;
+    else if (names_taken(r, surname, first_name))
+      result = AddPupil::names_taken;
+    if (result != AddPupil::added) return false;
     PupilRecord& p = r.records[std::size_t(r.count)];
     p = PupilRecord{};
     p.surname = trim_right(field(surname, kNameWidth));
@@ -360,6 +385,7 @@ bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surn
     ++r.count;
     return true;
   });
+  return result;
 }
 
 void rename_pupil(Platform& pf, std::string_view roster_name, int record, std::string_view surname,

@@ -100,10 +100,22 @@ void write_roster(Platform& pf, std::string_view roster_name, const Roster& r);
 // A damaged file is RunError 62 and is left as it was.
 bool upgrade_roster(Platform& pf, std::string_view roster_name);
 
+// Applies `change` under the lock; the file is replaced only when it returns true.
+bool update_roster_if(Platform& pf, std::string_view roster_name,
+                      const std::function<bool(Roster&)>& change, const AfterReplace& after = {});
+
+// Whether a pupil of the class other than record `except` (0: none) has these
+// names, compared as the record's fields hold them.
+bool names_taken(const Roster& r, std::string_view surname, std::string_view first_name,
+                 int except = 0);
+
 // The roster operations, each one locked and atomic.
-// False, with nothing written, when the class already has 39 pupils.
-bool add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
-               std::string_view first_name);
+// Nothing is written when the class already has 39 pupils, or when a pupil of
+// these names is there when the lock is taken (another computer may have added
+// one since the names were typed).
+enum class AddPupil { added, class_full, names_taken };
+AddPupil add_pupil(Platform& pf, std::string_view roster_name, std::string_view surname,
+                   std::string_view first_name);
 void rename_pupil(Platform& pf, std::string_view roster_name, int record, std::string_view surname,
                   std::string_view first_name);
 void delete_pupil(Platform& pf, std::string_view roster_name, int record);

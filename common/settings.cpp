@@ -124,15 +124,16 @@ Settings load_settings(const std::filesystem::path& data_dir, const files::Syste
   return parse_settings(text);
 }
 
-void save_settings(const std::filesystem::path& data_dir, const Settings& s,
+bool save_settings(const std::filesystem::path& data_dir, const Settings& s,
                    const files::System& sys) {
   // In a group folder (set-group-ID directory) every account of the group must
   // read the settings; elsewhere they are the account's own.
   struct stat dir {};
   const bool group_folder = ::stat(data_dir.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) != 0;
-  files::write_file_atomic(files::find_dos(data_dir, kSettingsName), format_settings(s),
-                           group_folder ? 0640 : 0600,
-                           group_folder ? std::optional<gid_t>(dir.st_gid) : std::nullopt, sys);
+  files::replace_file(files::find_dos(data_dir, kSettingsName), format_settings(s),
+                      group_folder ? 0640 : 0600,
+                      group_folder ? std::optional<gid_t>(dir.st_gid) : std::nullopt, sys);
+  return files::try_sync_directory(data_dir, sys);
 }
 
 }  // namespace lv

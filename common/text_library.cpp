@@ -48,25 +48,37 @@ std::vector<ClassText> lines_of(std::string_view bytes) {
   return texts;
 }
 
+// Replaces a file of the class folder. Once the new file has its name the
+// change is made: a failed flush of the folder is noted, not an error.
+void replace_in_classes(Platform& pf, const fs::path& path, std::string_view bytes) {
+  files::replace_file(path, bytes, {}, {}, pf.sys);
+  if (!files::try_sync_directory(path.parent_path(), pf.sys)) pf.write_unconfirmed = true;
+}
+
 // Runs `change` on the texts under the class's lock and writes them back when
 // it says so.
 TextSave change_texts(Platform& pf, std::string_view class_name,
                       const std::function<TextSave(std::vector<ClassText>&)>& change) {
   const fs::path roster = lock_anchor(pf, class_name);
   files::Lock lock(roster, 5.0, pf.sys);
-  finish_text_move_locked(roster, pf.sys);
+  if (!finish_text_move_locked(roster, pf.sys)) pf.write_unconfirmed = true;
   const fs::path path = class_texts_path(pf, class_name);
-  files::sweep_temporaries(path, pf.sys);
+  sweep_class_temporaries(roster, pf.sys);
   std::vector<ClassText> texts = lines_of(read_if_present(pf.sys, path).value_or("0\r\n"));
   const TextSave result = change(texts);
-  if (result == TextSave::saved)
-    files::write_file_atomic(path, format_class_texts(texts), {}, {}, pf.sys);
+  if (result == TextSave::saved) replace_in_classes(pf, path, format_class_texts(texts));
   return result;
 }
 
 void remove_journal(const fs::path& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)
     throw RunError(basic_error_from_errno(errno), "cannot remove " + path.string());
+}
+
+void move_aside(const fs::path& journal) {
+  const fs::path aside = damaged_journal_of(journal.parent_path() / journal.stem());
+  if (::rename(journal.c_str(), aside.c_str()) != 0)
+    throw RunError(basic_error_from_errno(errno), "cannot move aside " + journal.string());
 }
 
 // The roster's bytes in the current layout, converting a previous-layout file
@@ -86,6 +98,17 @@ bool read_number(std::string_view& s, long& out) {
 }
 
 }  // namespace
+
+void sweep_class_temporaries(const fs::path& roster, const files::System& sys) {
+  files::sweep_temporaries(
+      std::vector<fs::path>{roster, journal_of(roster),
+                            roster.parent_path() / (roster.stem().string() + ".TXT")},
+      sys);
+}
+
+fs::path damaged_journal_of(const fs::path& roster) {
+  return fs::path(roster.string() + ".jnl.BAD");
+}
 
 fs::path class_texts_path(Platform& pf, std::string_view class_name) {
   return files::find_dos(classes_dir(pf), std::string(class_name) + ".TXT");
@@ -118,10 +141,9 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
                            const ClassText& before) {
   const fs::path roster = lock_anchor(pf, class_name);
   files::Lock lock(roster, 5.0, pf.sys);
-  finish_text_move_locked(roster, pf.sys);
+  if (!finish_text_move_locked(roster, pf.sys)) pf.write_unconfirmed = true;
   const fs::path texts_path = class_texts_path(pf, class_name);
-  files::sweep_temporaries(texts_path, pf.sys);
-  files::sweep_temporaries(roster, pf.sys);
+  sweep_class_temporaries(roster, pf.sys);
   TextMove move;
   move.deleted = number;
   move.old_texts = read_if_present(pf.sys, texts_path).value_or("0\r\n");
@@ -137,10 +159,27 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
     move.new_roster = roster_without_text(current_roster_bytes(*bytes), number);
   }
   const fs::path journal = journal_of(roster);
-  files::write_file_atomic(journal, encode_text_move(move), {}, {}, pf.sys);
-  if (move.has_roster) files::write_file_atomic(roster, move.new_roster, {}, {}, pf.sys);
-  files::write_file_atomic(texts_path, move.new_texts, {}, {}, pf.sys);
-  remove_journal(journal);
+  replace_in_classes(pf, journal, encode_text_move(move));
+  try {
+    if (move.has_roster) replace_in_classes(pf, roster, move.new_roster);
+  } catch (const RunError&) {
+    // No file of the class has been replaced: the deletion did not happen,
+    // and its journal must not make the next program do it.
+    ::unlink(journal.c_str());
+    throw;
+  }
+  try {
+    replace_in_classes(pf, texts_path, move.new_texts);
+  } catch (const RunError&) {
+    // The roster is replaced already: the journal stays, and the next holder
+    // of the lock completes the deletion once the disk lets it.
+    if (move.has_roster) return TextSave::begun;
+    ::unlink(journal.c_str());
+    throw;
+  }
+  // Both files are new: a journal that cannot be removed now only makes the
+  // next holder of the lock find nothing left to do.
+  ::unlink(journal.c_str());
   return TextSave::saved;
 }
 
@@ -185,13 +224,25 @@ void finish_text_move(Platform& pf, std::string_view class_name) {
   finish_text_move_locked(roster, pf.sys);
 }
 
-void finish_text_move_locked(const fs::path& roster, const files::System& sys) {
+bool finish_text_move_locked(const fs::path& roster, const files::System& sys) {
   const fs::path journal = journal_of(roster);
   std::error_code ec;
-  if (!fs::exists(journal, ec)) return;  // the usual case: one look, no listing
-  const auto bytes = read_if_present(sys, journal);
-  if (!bytes) return;
+  if (!fs::exists(journal, ec)) return true;  // the usual case: one look, no listing
+  std::optional<std::string> bytes;
+  try {
+    bytes = read_if_present(sys, journal);
+  } catch (const RunError& e) {
+    if (e.code != err::kInputPastEnd) throw;
+    bytes = std::string();  // too large, or not a plain file: damaged
+  }
+  if (!bytes) return true;
   const auto move = decode_text_move(*bytes);
+  if (!move) {
+    // Nothing can be replaced from a journal that cannot be read: it is kept
+    // aside for whoever looks into it, and the class goes on as it stands.
+    move_aside(journal);
+    return true;
+  }
   const std::string stem = roster.stem().string();
   const fs::path texts_path = files::find_dos(roster.parent_path(), stem + ".TXT");
   const std::string texts_now = read_if_present(sys, texts_path).value_or("");
@@ -199,19 +250,23 @@ void finish_text_move_locked(const fs::path& roster, const files::System& sys) {
   // Each file must be as the move found it or as it left it; otherwise the
   // class has been replaced whole since (copied from a disk), and the move no
   // longer applies.
-  const bool texts_known = move && (texts_now == move->old_texts || texts_now == move->new_texts);
-  const bool roster_known = move && (!move->has_roster || roster_now == move->old_roster ||
-                                     roster_now == move->new_roster);
+  const bool texts_known = (texts_now == move->old_texts || texts_now == move->new_texts);
+  const bool roster_known =
+      (!move->has_roster || roster_now == move->old_roster || roster_now == move->new_roster);
+  bool confirmed = true;
+  const auto replace = [&](const fs::path& path, const std::string& contents) {
+    files::replace_file(path, contents, {}, {}, sys);
+    confirmed = files::try_sync_directory(path.parent_path(), sys) && confirmed;
+  };
   if (texts_known && roster_known) {
-    if (move->has_roster && roster_now != move->new_roster)
-      files::write_file_atomic(roster, move->new_roster, {}, {}, sys);
-    if (texts_now != move->new_texts)
-      files::write_file_atomic(texts_path, move->new_texts, {}, {}, sys);
+    if (move->has_roster && roster_now != move->new_roster) replace(roster, move->new_roster);
+    if (texts_now != move->new_texts) replace(texts_path, move->new_texts);
   }
   remove_journal(journal);
+  return confirmed;
 }
 
-void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
+bool replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
                                std::string_view new_roster, std::string_view new_texts,
                                const files::System& sys) {
   const fs::path journal = journal_of(roster);
@@ -233,8 +288,10 @@ void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
   // From here a failure leaves the journal, and the next holder of the lock
   // puts the new texts beside the new roster.
   files::replace_file(texts, pair.new_texts, {}, {}, sys);
-  files::sync_directory(roster.parent_path(), sys);
+  // Both files have their names: the change is made, whatever the flush says.
+  const bool confirmed = files::try_sync_directory(roster.parent_path(), sys);
   remove_journal(journal);
+  return confirmed;
 }
 
 void sweep_class_temporaries_locked(const fs::path& roster, const fs::path& texts,
@@ -257,11 +314,17 @@ std::optional<TextMove> decode_text_move(std::string_view bytes) {
   long v[6] = {};
   for (long& n : v)
     if (!read_number(s, n)) return std::nullopt;
-  if (!s.starts_with("\n") || v[1] > 1) return std::nullopt;
+  // Text 0: a replacement of the class's pair that deletes no text (a copy from a stick).
+  if (!s.starts_with("\n") || v[1] > 1 || v[0] < 0 || v[0] > kMaxTexts) return std::nullopt;
   s.remove_prefix(1);
-  std::size_t total = 0;
-  for (int i = 2; i < 6; ++i) total += std::size_t(v[i]);
-  if (total != s.size()) return std::nullopt;
+  // The four lengths must sum to the bytes that follow, each one checked
+  // against what is left so that no sum can wrap round.
+  std::size_t left = s.size();
+  for (int i = 2; i < 6; ++i) {
+    if (std::size_t(v[i]) > left) return std::nullopt;
+    left -= std::size_t(v[i]);
+  }
+  if (left != 0) return std::nullopt;
   TextMove m;
   m.deleted = static_cast<int>(v[0]);
   m.has_roster = v[1] == 1;

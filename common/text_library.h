@@ -33,10 +33,15 @@ enum class TextSave {
   saved,
   full,     // the class already holds the most texts it may
   changed,  // the text is no longer what the teacher started from
+  begun,    // a deletion stopped by the disk once the roster was replaced: the
+            // next program that takes the class's lock completes it
 };
 
 // Each reads the file again under the lock, so that a change made meanwhile on
-// another computer is never undone.
+// another computer is never undone. A deletion that fails before any file of
+// the class is replaced removes its journal: the class stays as it was, and the
+// failure is a RunError. A file's folder that cannot be flushed once the file has
+// its new name leaves the change made and sets pf.write_unconfirmed.
 TextSave add_class_text(Platform& pf, std::string_view class_name, const ClassText& text);
 TextSave replace_class_text(Platform& pf, std::string_view class_name, int number,
                             const ClassText& before, const ClassText& after);
@@ -56,8 +61,17 @@ bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
 // Completes a deletion interrupted by a crash, if its journal is there. The
 // first form takes the class's lock; the second is for a caller holding it,
 // with the roster's path.
+// A journal that cannot be read is moved aside as damaged_journal_of(roster)
+// (the roster's name + ".jnl.BAD"), with nothing replaced.
 void finish_text_move(Platform& pf, std::string_view class_name);
-void finish_text_move_locked(const std::filesystem::path& roster,
+// False when a file was replaced but the disk did not confirm it (the folder's flush failed).
+bool finish_text_move_locked(const std::filesystem::path& roster,
+                             const files::System& sys = files::real_system());
+std::filesystem::path damaged_journal_of(const std::filesystem::path& roster);
+// Removes the temporaries that interrupted writers left beside the class's
+// roster, journal and text file, in one listing of the folder. Only for a
+// caller holding the class's lock: another computer's write may be in flight.
+void sweep_class_temporaries(const std::filesystem::path& roster,
                              const files::System& sys = files::real_system());
 
 // Replaces the class's roster and text file together, for a caller holding
@@ -66,8 +80,10 @@ void finish_text_move_locked(const std::filesystem::path& roster,
 // 0): written first, then the roster replaced, then the texts, then the journal
 // removed. A failure before the roster is replaced removes the journal and
 // leaves both files as they were; after it, the journal stays, and the next
-// holder of the lock completes the pair (finish_text_move_locked).
-void replace_class_pair_locked(const std::filesystem::path& roster,
+// holder of the lock completes the pair (finish_text_move_locked). False when
+// both files are in place but the folder's flush after the renames failed: the
+// change is made, only the disk did not confirm it.
+bool replace_class_pair_locked(const std::filesystem::path& roster,
                                const std::filesystem::path& texts, std::string_view new_roster,
                                std::string_view new_texts,
                                const files::System& sys = files::real_system());

@@ -48,11 +48,13 @@ void blank_row23(Ui& ui, int fg, int bg);
 // Blanks rows first..last from column `col` over `width` columns, in the
 // colours in force.
 void blank_rows(Ui& ui, int first, int last, int col = 1, int width = 80);
-// Blanks the message row on black (keeping the colours set by Recoller and
-// Repérer), the cursor back at its start.
-void clear_row23(Ui& ui);
-void digits_warning(Ui& ui);   // "Des chiffres !"
-void letters_warning(Ui& ui);  // "Des lettres !"
+// How row 23 is blanked: on black, or in the colours the caller has set.
+enum class Row23Blank { on_black, in_colours_set };
+// Blanks the message row, the cursor back at its start.
+void clear_row23(Ui& ui, Row23Blank how = Row23Blank::on_black);
+// "Des chiffres !" and "Des lettres !" on row 23 for a moment.
+void digits_warning(Ui& ui, Row23Blank how = Row23Blank::on_black);
+void letters_warning(Ui& ui, Row23Blank how = Row23Blank::on_black);
 void error_flash_at_cursor(Ui& ui);
 void error_flash_row23(Ui& ui);
 void exact_flash_at_cursor(Ui& ui);
@@ -79,9 +81,11 @@ Event next_event(Console& con);
 Key key_wait(Ui& ui);
 // Empties the buffer and waits for a key or a click (13 after a pause of 0.5).
 int key_or_click_wait(Ui& ui);
-// The Enter symbol on row 23; any key or click; Escape opens the quit prompt
-// when quit_allowed (the transfer program starts `menu` instead).
-void enter_prompt(Ui& ui, int background, bool quit_allowed);
+// What Escape does at an Enter-key prompt (unless the screen style leaves for
+// the launcher): nothing more than any key, or the quit prompt.
+enum class PromptEscape { ends_prompt, quit_prompt };
+// The Enter symbol on row 23; any key or click ends it.
+void enter_prompt(Ui& ui, int background, PromptEscape escape);
 // "[Echap] = fin ... = paragraphe suivant" on row 23, then a key wait.
 int paragraph_prompt(Ui& ui);
 // "[O]ui ou [N]on ?" at the cursor. Returns 'O', 'N', 27 or 13 (the pupil
@@ -90,15 +94,29 @@ int yes_no_prompt(Ui& ui);
 // "Quitter" on row 23; "O" restarts ui.self_program, anything else restores row
 // 23 and returns.
 void quit_prompt(Ui& ui, int restore_colour);
+// Whether a choice list stands in a shadow box of its colour.
+enum class ListFrame { none, boxed };
 // A list of items to choose from with the arrows, Enter or a click. Returns the
-// item number from 1 (the pupil and transfer programs return 0 on Escape).
+// item number from 1, or 0 for Escape where the screen style says so.
 // The highlight starts on item `start` (a question whose answer loses data
 // starts on its safe answer).
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
-                bool box, int legend_row, int legend_col, int start = 1);
+                ListFrame frame, int legend_row, int legend_col, int start = 1);
+// Row 23 columns of a drawn legend that a click stands for; 0 for none.
+struct LegendSpan {
+  int first = 0, last = 0;
+};
+// What a typed entry takes beyond its characters; by default none of it.
+struct EntryOptions {
+  bool star_is_help = false;  // "*" ends the entry at once, as the call for help
+  LegendSpan star_legend{};   // a click there is "*"
+  bool blank_first = false;   // the field is blanked first whatever codes it takes
+  Row23Blank warnings = Row23Blank::on_black;
+};
 // One-line entry at the cursor of at most max_len characters with codes lo..hi.
-// Returns the text trimmed and in capitals; "*" at once in Ecrire, Recoller and Reconstituer.
-std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi);
+// Returns the text trimmed and in capitals, or "*" (see EntryOptions).
+std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi,
+                        const EntryOptions& opts = {});
 // Whole seconds since a start on the console's clock, as the second counters of
 // the screens show them. They are counted against the very instants (start + n)
 // that a wait for the next second ends at, so that rounding never holds the

@@ -22,8 +22,8 @@ bool is_plain(const Key& k, uint16_t code) {
   return !k.extended && k.code == code;
 }
 
-bool is_pupils(const Ui& ui) {
-  return ui.flavour == Flavour::pupils;
+bool blank_edged(const Ui& ui) {
+  return ui.style.list_legend == ListLegend::blank_edged;
 }
 
 // --- Yes/no prompt ---
@@ -39,7 +39,7 @@ uint16_t answer_of_click(const Click& c, int row, int col) {
 bool ends_yes_no(const Ui& ui, uint16_t code) {
   if (code == kYes || code == kNo || code == keys::kEscape) return true;
   // The pupil program's prompt is not ended by Enter.
-  return code == keys::kEnter && !is_pupils(ui);
+  return code == keys::kEnter && ui.style.enter_ends_yes_no;
 }
 
 // --- Quit prompt ---
@@ -107,7 +107,7 @@ void move_to(Ui& ui, ChoiceList& l, int i) {
 // its arrows and Enter symbol stand one column further right.
 uint16_t legend_key_of_click(Ui& ui, const Click& c, int legend_row, int legend_col) {
   if (c.row != legend_row) return 0;
-  if (is_pupils(ui)) ++legend_col;
+  if (blank_edged(ui)) ++legend_col;
   if (c.col == legend_col) {
     pause_for(ui, 0.2);
     return keys::kUp;
@@ -125,19 +125,10 @@ uint16_t legend_key_of_click(Ui& ui, const Click& c, int legend_row, int legend_
 
 // --- Typed entry ---
 
-// Ecrire, Recoller and Reconstituer take "*" as the pupil's call for help.
-bool star_allowed(const Ui& ui) {
-  return ui.activity == ActivityId::ecrire || ui.activity == ActivityId::recoller ||
-         ui.activity == ActivityId::reconstituer;
-}
-
-// A click on row 23 over the drawn "*" legend of those activities.
-bool click_gives_star(const Ui& ui, const Click& c) {
-  if (c.row != kMessageRow) return false;
-  if (ui.activity == ActivityId::recoller) return c.col >= 39 && c.col <= 57;
-  if (ui.activity == ActivityId::ecrire || ui.activity == ActivityId::reconstituer)
-    return c.col >= 51 && c.col <= 60;
-  return false;
+// A click on row 23 over the drawn "*" legend.
+bool click_gives_star(const EntryOptions& opts, const Click& c) {
+  const LegendSpan& s = opts.star_legend;
+  return c.row == kMessageRow && s.first > 0 && c.col >= s.first && c.col <= s.last;
 }
 
 // Cursor back one place, a blank there, the cursor left on it.
@@ -156,6 +147,7 @@ enum class EntryEnd { typed, star };
 
 struct EntryField {
   int fg, bg, max_len, lo, hi;
+  EntryOptions opts;
   int row = 1, col = 1;  // where the entry starts
 };
 
@@ -166,7 +158,7 @@ EntryEnd read_entry(Ui& ui, const EntryField& f, std::string& typed) {
     const Event e = next_event(con);
     Key k = e.key;
     if (e.is_click()) {
-      if (!click_gives_star(ui, e.click)) {
+      if (!click_gives_star(f.opts, e.click)) {
         con.beep();
         continue;
       }
@@ -178,7 +170,7 @@ EntryEnd read_entry(Ui& ui, const EntryField& f, std::string& typed) {
       typed.clear();
       return EntryEnd::typed;
     }
-    if (is_plain(k, kStar) && star_allowed(ui)) return EntryEnd::star;
+    if (is_plain(k, kStar) && f.opts.star_is_help) return EntryEnd::star;
     if (k.extended) {
       const bool back =
           k.code == keys::kLeft || k.code == keys::kDelete || k.code == keys::kShiftTab;
@@ -202,9 +194,9 @@ EntryEnd read_entry(Ui& ui, const EntryField& f, std::string& typed) {
       // taken from the field, so that the screen never scrolls.
       const int row = con.row(), col = con.col();
       if (f.lo == '0') {
-        digits_warning(ui);
+        digits_warning(ui, f.opts.warnings);
       } else {
-        letters_warning(ui);
+        letters_warning(ui, f.opts.warnings);
       }
       con.locate(row, col);
       return EntryEnd::typed;
@@ -224,8 +216,8 @@ void begin_entry(Ui& ui, const EntryField& f) {
   con.color(f.fg, f.bg);
   con.locate(f.row, f.col);
   con.show_cursor(true);
-  // Letter fields, and every field of Reconstituer, start blanked.
-  if (f.lo == 'A' || ui.activity == ActivityId::reconstituer) {
+  // Letter fields start blanked.
+  if (f.lo == 'A' || f.opts.blank_first) {
     con.print(std::string(static_cast<std::size_t>(f.max_len), ' '));
     con.locate(f.row, f.col);
   }
@@ -290,7 +282,7 @@ void quit_prompt(Ui& ui, int restore_colour) {
 }
 
 int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items, int colour,
-                bool box, int legend_row, int legend_col, int start) {
+                ListFrame frame, int legend_row, int legend_col, int start) {
   Console& con = ui.con;
   const Palette& p = ui.pal;
   const int n = static_cast<int>(items.size());
@@ -302,10 +294,11 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
   for (std::string& s : list.items) s.resize(longest, ' ');
   con.show_cursor(false);
 
-  if (!is_pupils(ui) || legend_row == kMessageRow) con.color(p.grey, p.black);
+  if (!blank_edged(ui) || legend_row == kMessageRow) con.color(p.grey, p.black);
   con.locate(legend_row, legend_col);
-  con.print(is_pupils(ui) ? pupils_vertical_arrow_legend() : vertical_arrow_legend());
-  if (box) shadow_box(ui, top - 1, col - 3, static_cast<int>(longest) + 4, n + 1, colour);
+  con.print(blank_edged(ui) ? pupils_vertical_arrow_legend() : vertical_arrow_legend());
+  if (frame == ListFrame::boxed)
+    shadow_box(ui, top - 1, col - 3, static_cast<int>(longest) + 4, n + 1, colour);
   for (int i = 1; i <= n; ++i) draw_plain(ui, list, i);
   draw_highlighted(ui, list, list.current);
 
@@ -333,7 +326,7 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
     }
     // Codes are compared, so capital H and P move the cursor as Up and Down do.
     if (code == keys::kEscape) {
-      if (is_pupils(ui) || ui.flavour == Flavour::transfer) return 0;
+      if (ui.style.list_escape == ListEscape::returns_zero) return 0;
       quit_prompt(ui, colour);
     } else if (code == keys::kUp) {
       move_to(ui, list, list.current == 1 ? n : list.current - 1);
@@ -345,9 +338,10 @@ int choice_list(Ui& ui, int top, int col, const std::vector<std::string>& items,
   }
 }
 
-std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi) {
+std::string typed_entry(Ui& ui, int fg, int bg, int max_len, int lo, int hi,
+                        const EntryOptions& opts) {
   Console& con = ui.con;
-  EntryField field{fg, bg, max_len, lo, hi};
+  EntryField field{fg, bg, max_len, lo, hi, opts};
   con.color(fg, bg);
   con.flush_input();
   field.row = con.row();

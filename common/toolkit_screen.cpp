@@ -220,10 +220,8 @@ void blank_rows(Ui& ui, int first, int last, int col, int width) {
   }
 }
 
-void clear_row23(Ui& ui) {
-  // Recoller and Repérer clear it in the colours they have set.
-  const bool keep = ui.activity == ActivityId::recoller || ui.activity == ActivityId::reperer;
-  blank_row23(ui, -1, keep ? -1 : ui.pal.black);
+void clear_row23(Ui& ui, Row23Blank how) {
+  blank_row23(ui, -1, how == Row23Blank::in_colours_set ? -1 : ui.pal.black);
   ui.con.locate(23, 1);
 }
 
@@ -235,14 +233,14 @@ std::string row_chars(Console& con, int row, int cols) {
   return s;
 }
 
-void warning(Ui& ui, std::string_view text, int saved_cols, int restore_colour) {
+void warning(Ui& ui, std::string_view text, int saved_cols, int restore_colour, Row23Blank how) {
   Console& con = ui.con;
   con.show_cursor(false);
   const std::string saved = row_chars(con, 23, saved_cols);
-  clear_row23(ui);
+  clear_row23(ui, how);
   centred_message(ui, 23, ui.pal.light_red, text);
   timed_wait(ui, 1);
-  clear_row23(ui);
+  clear_row23(ui, how);
   con.color(restore_colour);
   con.locate(23, 1);
   con.print(saved);
@@ -270,11 +268,11 @@ void flash_row23(Ui& ui, std::string_view word, int colour, int blank_count) {
 
 }  // namespace
 
-void digits_warning(Ui& ui) {
-  warning(ui, "Des chiffres !", 80, ui.pal.grey);
+void digits_warning(Ui& ui, Row23Blank how) {
+  warning(ui, "Des chiffres !", 80, ui.pal.grey, how);
 }
-void letters_warning(Ui& ui) {
-  warning(ui, "Des lettres !", 40, ui.pal.white);
+void letters_warning(Ui& ui, Row23Blank how) {
+  warning(ui, "Des lettres !", 40, ui.pal.white, how);
 }
 
 void error_flash_at_cursor(Ui& ui) {
@@ -312,7 +310,7 @@ void summary_box(Ui& ui, int& n, std::string& l1, std::string& l2, std::string& 
     centred_message(ui, top + 5, ui.pal.white, l2);
     centred_message(ui, top + 8, ui.pal.white, l3);
   }
-  enter_prompt(ui, ui.pal.black, true);
+  enter_prompt(ui, ui.pal.black, PromptEscape::quit_prompt);
   l1.clear();
   l2.clear();
   l3.clear();

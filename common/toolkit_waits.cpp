@@ -84,7 +84,7 @@ int key_or_click_wait(Ui& ui) {
   return next_key_or_click(ui).code;
 }
 
-void enter_prompt(Ui& ui, int background, bool quit_allowed) {
+void enter_prompt(Ui& ui, int background, PromptEscape escape) {
   ui.con.color(-1, background);
   centred_message(ui, 23, ui.pal.grey, enter_symbol());
   ui.con.flush_input();
@@ -92,8 +92,8 @@ void enter_prompt(Ui& ui, int background, bool quit_allowed) {
   ui.con.color(ui.pal.white);
   if (k.code != keys::kEscape || k.extended) return;
   // The transfer program leaves for the launcher from every Enter-key prompt.
-  if (ui.flavour == Flavour::transfer) start_program(ui.pf, programs::kLauncher);
-  if (quit_allowed) quit_prompt(ui, ui.pal.black);
+  if (ui.style.escape_at_prompt_to_launcher) start_program(ui.pf, programs::kLauncher);
+  if (escape == PromptEscape::quit_prompt) quit_prompt(ui, ui.pal.black);
 }
 
 int paragraph_prompt(Ui& ui) {

@@ -102,7 +102,8 @@ Item main_menu(Gestion& g) {
   ui.con.print("[Echap] = Menu");
   const std::vector<std::string> items = {"Ajouter",  "Importer",  "Voir",
                                           "Modifier", "Supprimer", "Fin"};
-  const int chosen = choice_list(ui, kListTop, kMenuCol, items, p.red, true, kLegendRow, 30);
+  const int chosen =
+      choice_list(ui, kListTop, kMenuCol, items, p.red, ListFrame::boxed, kLegendRow, 30);
   return chosen == 0 ? Item::end : static_cast<Item>(chosen);
 }
 
@@ -117,7 +118,7 @@ int choose_text(Gestion& g, const std::string& what) {
   centred_message(ui, 4, ui.pal.yellow, "Choisissez le texte");
   std::vector<std::string> items;
   for (int t = 1; t <= count_of(g); ++t) items.push_back(list_line(g.texts[std::size_t(t - 1)], t));
-  return choice_list(ui, kListTop, 20, items, ui.pal.brown, true, kLegendRow, 35);
+  return choice_list(ui, kListTop, 20, items, ui.pal.brown, ListFrame::boxed, kLegendRow, 35);
 }
 
 // --- Showing a text ---
@@ -183,8 +184,8 @@ bool yes_in_list(Ui& ui, const std::string& question, Highlight first = Highligh
   ui.con.color(ui.pal.yellow, ui.pal.black);
   ui.con.locate(kLegendRow, 10);
   ui.con.print(question);
-  return choice_list(ui, kNoticeRow, 50, {"oui", "non"}, ui.pal.black, false, kLegendRow, 58,
-                     static_cast<int>(first)) == 1;
+  return choice_list(ui, kNoticeRow, 50, {"oui", "non"}, ui.pal.black, ListFrame::none, kLegendRow,
+                     58, static_cast<int>(first)) == 1;
 }
 
 // The text as it will be saved, spacing applied, then the warnings; true when
@@ -208,6 +209,13 @@ bool confirmed_for_saving(Ui& ui, const std::string& heading, const ClassText& s
   }
   return yes_in_list(
       ui, warnings.empty() ? "Enregistrer ce texte ?" : "Enregistrer ce texte quand même ?"_cp);
+}
+
+// Said once after a change whose folder the disk did not flush: the change is made.
+std::string unconfirmed_note(Ui& ui) {
+  if (!ui.pf.write_unconfirmed) return {};
+  ui.pf.write_unconfirmed = false;
+  return " (écriture non confirmée par le disque)"_cp;
 }
 
 // `save`, tried again for as long as the teacher asks while another computer
@@ -240,6 +248,7 @@ EditEnd edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
     draft = spaced;
     if (!confirmed_for_saving(g.ui, heading, spaced, spaced.paragraphs != typed.text.paragraphs))
       continue;
+    g.ui.pf.write_unconfirmed = false;  // only this change's own writes are told
     const std::optional<TextSave> result = saved_or_given_up(g.ui, save, spaced);
     if (!result) {
       g.notice = "Rien n'est enregistré."_cp;
@@ -247,7 +256,8 @@ EditEnd edit_and_save(Gestion& g, const std::string& heading, ClassText draft,
     }
     switch (*result) {
       case TextSave::saved:
-        g.notice = saved_notice;
+      case TextSave::begun:  // a deletion's only
+        g.notice = saved_notice + unconfirmed_note(g.ui);
         break;
       case TextSave::full:
         g.notice = "La classe a déjà 10 textes : rien n'est enregistré."_cp;
@@ -363,9 +373,13 @@ void delete_chosen_text(Gestion& g) {
   centred_message(ui, 12, p.white, "et les textes suivants prendront un numéro de moins."_cp);
   ui.con.color(-1, p.black);
   if (!yes_in_list(ui, "Supprimer ce texte ?", Highlight::no)) return;
+  ui.pf.write_unconfirmed = false;  // only this deletion's own writes are told
   switch (delete_class_text(ui.pf, g.class_name, number, t)) {
     case TextSave::saved:
-      g.notice = "Texte " + std::to_string(number) + " supprimé."_cp;
+      g.notice = "Texte " + std::to_string(number) + " supprimé."_cp + unconfirmed_note(ui);
+      break;
+    case TextSave::begun:
+      g.notice = "Suppression commencée : elle sera terminée dès que le disque le permettra."_cp;
       break;
     case TextSave::full:
     case TextSave::changed:
@@ -441,7 +455,7 @@ void run_gestion(Ui& ui) {
 }  // namespace
 
 void gestion_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, programs::kEditor, run_gestion);
+  run_program(pf, pupil_screen_style(), programs::kEditor, run_gestion);
 }
 
 }  // namespace lv

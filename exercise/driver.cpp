@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/handoff.h"
 #include "common/mouse.h"
 #include "common/program_run.h"
 #include "common/results_table.h"
@@ -41,14 +42,12 @@ void take_handoff(ExerciseState& st) {
   HandOff rewritten = h;
   rewritten.entry_flag = 2;
   write_handoff(st.ui.pf, rewritten);
-  st.handoff = h;
   st.text_number = h.text;
   st.paragraph_count = h.paragraphs;
   st.pupil_number = h.pupil;
   st.entry_flag = h.entry_flag;
   st.roster_name = h.roster_name;
   // The colour flag went back to the file as read; this program works in colour.
-  st.colour_flag = 1;
   st.ui.colour_flag = 1;
 }
 
@@ -139,7 +138,7 @@ void advice_box(ExerciseState& st) {
       ui.first_name.empty() ? std::string("Un conseil :") : ui.first_name + ", un conseil :");
   centred_message(ui, 12, ui.pal.white, "commence par l'activité « LIRE »"_cp);
   centred_message(ui, 15, ui.pal.white, "pour t'entraîner et t'imprégner du texte."_cp);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   ui.con.color(-1, ui.pal.blue);
   ui.con.border(ui.pal.black);
   ui.con.cls();
@@ -151,9 +150,9 @@ void heading(ExerciseState& st) {
   ui.con.color(-1, ui.pal.green);
   centred_message(ui, 3, ui.pal.white, "ACTIVITES de LIVRALO");
   ui.con.color(-1, ui.pal.blue);
-  centred_message(
-      ui, 5, ui.pal.light_green,
-      pupil_named(st) ? ui.first_name + " " + st.surname + " - " + st.class_name : st.class_name);
+  centred_message(ui, 5, ui.pal.light_green,
+                  pupil_named(st) ? ui.first_name + " " + st.ui.surname + " - " + st.class_name
+                                  : st.class_name);
   // A long title is cut to the row, never wrapped onto the menu below.
   const std::string number_part = " - texte " + basic_number_bare(st.text_number);
   centred_message(ui, 6, ui.pal.yellow,
@@ -411,12 +410,10 @@ void run_activity(ExerciseState& st, int n) {
   ui.con.cls();
   ui.activity_title = st.activity_names[static_cast<std::size_t>(n - 1)];
   st.mark = 0;
-  ui.activity = static_cast<ActivityId>(n);
-  if (const ActivityEntry entry = activity_entry(ui.activity)) {
+  if (const ActivityEntry entry = activity_entry(static_cast<ActivityId>(n))) {
     entry(st);
     record_score(st, n - 1);
   }
-  ui.activity = ActivityId::none;
 }
 
 // Escape in the menu: "Quitter  [O]ui ou [N]on ?"; yes goes back to the pupil program.
@@ -468,7 +465,7 @@ void draw_menu_screen(ExerciseState& st) {
 }  // namespace
 
 void activ_lv_main(Platform& pf) {
-  run_program(pf, Flavour::exercise, programs::kExercise, [](Ui& ui) {
+  run_program(pf, ScreenStyle{}, programs::kExercise, [](Ui& ui) {
     ExerciseState st{ui};
     start_up(st);
     menu_loop(st);

@@ -27,7 +27,7 @@ std::vector<std::string> paragraph_labels(int n) {
   title_frame(ui);
   ui.con.beep();
   centred_message(ui, 12, ui.pal.light_red, message);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   ui.con.color(-1, ui.pal.blue);
   ui.con.cls();
   start_program(ui.pf, programs::kExercise);
@@ -42,8 +42,8 @@ int paragraph_choice(ExerciseState& st, int n) {
   ui.con.color(-1, ui.pal.green);
   centred_message(ui, 8, ui.pal.white, "Choix du paragraphe");
   ui.con.color(ui.pal.white, ui.pal.blue);
-  return choice_list(ui, kListTop, kListCol, paragraph_labels(n), ui.pal.red, true, kLegendRow,
-                     kLegendCol);
+  return choice_list(ui, kListTop, kListCol, paragraph_labels(n), ui.pal.red, ListFrame::boxed,
+                     kLegendRow, kLegendCol);
 }
 
 int choose_paragraph(ExerciseState& st) {
@@ -51,13 +51,14 @@ int choose_paragraph(ExerciseState& st) {
   return paragraph_choice(st, st.paragraph_count);
 }
 
-void too_short_notice(ExerciseState& st, int kind) {
-  refusal_notice(st, kind == 1 ? "Le texte est trop court !" : "Le paragraphe est trop court !");
+void too_short_notice(ExerciseState& st, TooShort what) {
+  refusal_notice(st, what == TooShort::text ? "Le texte est trop court !"
+                                            : "Le paragraphe est trop court !");
 }
 
-void too_long_notice(ExerciseState& st, int kind) {
-  refusal_notice(
-      st, kind == 1 ? "Le premier paragraphe est trop long !" : "Le paragraphe est trop long !");
+void too_long_notice(ExerciseState& st, TooLong what) {
+  refusal_notice(st, what == TooLong::first_paragraph ? "Le premier paragraphe est trop long !"
+                                                      : "Le paragraphe est trop long !");
 }
 
 }  // namespace lv

@@ -9,12 +9,16 @@ int paragraph_choice(ExerciseState& st, int n);
 // The chosen paragraph: 1 when the text has one paragraph, else the pupil's choice.
 int choose_paragraph(ExerciseState& st);
 
-// "Le texte est trop court !" (kind 1) or "Le paragraphe est trop court !", then
-// the exercise program restarts (entry flag 2, no mark recorded).
-[[noreturn]] void too_short_notice(ExerciseState& st, int kind);
-// The same notice for a paragraph longer than the activity can work on:
-// "Le premier paragraphe est trop long !" (kind 1, the text's first paragraph)
-// or "Le paragraphe est trop long !".
-[[noreturn]] void too_long_notice(ExerciseState& st, int kind);
+// What is too short for the activity: the whole text, or the chosen paragraph.
+enum class TooShort { text, paragraph };
+// "Le texte est trop court !" or "Le paragraphe est trop court !", then the
+// exercise program restarts (entry flag 2, no mark recorded).
+[[noreturn]] void too_short_notice(ExerciseState& st, TooShort what);
+// What is longer than the activity can work on: the text's first paragraph, or
+// the chosen paragraph.
+enum class TooLong { first_paragraph, paragraph };
+// The same notice for a paragraph too long: "Le premier paragraphe est trop
+// long !" or "Le paragraphe est trop long !".
+[[noreturn]] void too_long_notice(ExerciseState& st, TooLong what);
 
 }  // namespace lv

@@ -112,7 +112,7 @@ void record_for_pupil(ExerciseState& st, int k) {
   if (!st.pupil_names.empty())
     record = record_mark_by_names(ui.pf, st.roster_name, st.pupil_names, st.pupil_number,
                                   st.text_number, k, st.mark, check, to_history);
-  else if (!record_mark(ui.pf, st.roster_name, st.pupil_number, st.surname, ui.first_name,
+  else if (!record_mark(ui.pf, st.roster_name, st.pupil_number, st.ui.surname, ui.first_name,
                         st.text_number, k, st.mark, check, to_history))
     record = 0;
   if (record == 0) throw pupil_not_found(st);
@@ -123,8 +123,8 @@ void record_for_pupil(ExerciseState& st, int k) {
 PupilRecord current_record(ExerciseState& st) {
   if (st.pupil_names.empty()) {
     const PupilRecord p = read_pupil(st.ui.pf, st.roster_name, st.pupil_number);
-    const bool known = !st.surname.empty() || !st.ui.first_name.empty();
-    if (known && (p.surname != st.surname || p.first_name != st.ui.first_name))
+    const bool known = !st.ui.surname.empty() || !st.ui.first_name.empty();
+    if (known && (p.surname != st.ui.surname || p.first_name != st.ui.first_name))
       throw pupil_not_found(st);
     return p;
   }
@@ -160,11 +160,20 @@ void record_score(ExerciseState& st, int k) {
   Ui& ui = st.ui;
   ui.con.color(-1, ui.pal.black);
   if (k >= 1) centred_message(ui, kMessageRow, ui.pal.grey, "Enregistrement de la note");
+  ui.pf.write_unconfirmed = false;  // only this mark's own writes are told
   if (!store_mark(st, k)) return;
   timed_wait(ui, 0.5);
   ui.con.color(-1, ui.pal.black);
   blank_row23(ui, -1, -1);
-  enter_prompt(ui, ui.pal.black, false);
+  if (ui.pf.write_unconfirmed) {
+    // The mark is stored (the new roster has its name); only the folder's
+    // flush failed. Said once, left of the Enter symbol.
+    ui.pf.write_unconfirmed = false;
+    ui.con.locate(23, 2);
+    ui.con.color(ui.pal.light_red);
+    ui.con.print("Écriture non confirmée par le disque"_cp);
+  }
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 void load_marks(ExerciseState& st) {
@@ -172,7 +181,7 @@ void load_marks(ExerciseState& st) {
   // computer may have deleted or imported pupils meanwhile, and the grades shown
   // and the marks stored must not become someone else's.
   const PupilRecord p = current_record(st);
-  st.surname = p.surname;
+  st.ui.surname = p.surname;
   st.ui.first_name = p.first_name;
   for (int k = 1; k <= kScoredActivities; ++k)
     st.mark_cells[static_cast<std::size_t>(k - 1)] = mark_cell(p, st.text_number, k);

@@ -5,22 +5,19 @@
 #include <vector>
 
 #include "common/class_text.h"
-#include "common/handoff.h"
 #include "common/ui.h"
 
 namespace lv {
 
 struct ExerciseState {
-  Ui& ui;        // screen, clock, random source; first name and activity title
+  Ui& ui;        // screen, clock, random source; pupil's name and activity title
   int mark = 0;  // the running activity leaves its mark 0..10 here
   int line_width = 80;
   int text_number = 1;
   int paragraph_count = 1;
   int pupil_number = 0;  // 0 = no pupil named
   int text_read = 0;     // 1 once "Lire" has been done on the current text
-  int colour_flag = 1;
   int entry_flag = 1;
-  std::string surname;  // CP850; the first name is ui.first_name
   // The pupil's 15 + 15 name bytes from the pupil program's identity file: the
   // pupil's record is the one holding them. Empty: the record number is
   // checked against the names read at start-up.
@@ -31,7 +28,6 @@ struct ExerciseState {
   std::vector<std::string> paragraphs;           // paragraph array: paragraphs[0] is paragraph 1
   std::array<std::string, 12> activity_names{};  // menu texts, CP850
   std::array<std::string, 11> mark_cells{};      // pupil's cells for activities 2..12
-  HandOff handoff{};
   std::vector<ClassText> texts;
 };
 

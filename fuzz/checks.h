@@ -13,6 +13,7 @@
 #include "common/roster.h"
 #include "common/settings.h"
 #include "common/text_encoding.h"
+#include "common/text_library.h"
 #include "editor/document_reader.h"
 #include "editor/text_import.h"
 #include "platform/errors.h"
@@ -191,6 +192,20 @@ inline std::string check_document(std::string_view bytes) {
   } catch (const std::exception& e) {
     return std::string("document: exception ") + e.what();
   }
+  return {};
+}
+
+// The deletion journal: what decodes holds exactly the bytes after its first
+// line, and reads back as written.
+inline std::string check_text_move(std::string_view bytes) {
+  const auto m = decode_text_move(bytes);
+  if (!m) return {};
+  const std::size_t body = bytes.size() - (bytes.find('\n') + 1);
+  if (m->old_roster.size() + m->new_roster.size() + m->old_texts.size() + m->new_texts.size() !=
+      body)
+    return "journal: parts do not sum to the bytes after the first line";
+  if (m->deleted < 0) return "journal: negative text number";
+  if (decode_text_move(encode_text_move(*m)) != m) return "journal: does not read back as written";
   return {};
 }
 

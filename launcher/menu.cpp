@@ -59,10 +59,7 @@ std::vector<std::string> list_classes(Platform& pf) {
 
 // The hand-off file as it stands, if it can be read at all.
 std::optional<HandOff> present_handoff(Platform& pf) {
-  const fs::path path = files::find_dos(pf.data_dir, kHandOffName);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  return parse_handoff(files::read_file(path, 4096, pf.sys));
+  return read_handoff_if_any(pf);
 }
 
 // The hand-off file for the chosen class, keeping the launcher's carried value.
@@ -114,7 +111,7 @@ Item main_menu(Launcher& l) {
                                           "Gestion des textes",
                                           "Transfert par disquette",
                                           "Fin"};
-  const int chosen = choice_list(ui, 9, 28, items, p.red, true, 23, 35);
+  const int chosen = choice_list(ui, 9, 28, items, p.red, ListFrame::boxed, 23, 35);
   return chosen == 0 ? Item::end : static_cast<Item>(chosen);
 }
 
@@ -134,7 +131,7 @@ void choose_class(Launcher& l) {
       items.push_back(l.classes[i]);
     const bool has_more = first + items.size() < l.classes.size();
     if (has_more || first > 0) items.push_back(more);
-    const int chosen = choice_list(ui, 5, 36, items, ui.pal.red, true, 23, 35);
+    const int chosen = choice_list(ui, 5, 36, items, ui.pal.red, ListFrame::boxed, 23, 35);
     if (chosen == 0) return;
     if (items[static_cast<std::size_t>(chosen - 1)] == more) {
       first = has_more ? first + kClassesPerPage : 0;
@@ -251,14 +248,16 @@ void create_class_files(Platform& pf, const std::string& name) {
   const fs::path dir = pf.data_dir / "classes";
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw RunError(basic_error_from_errno(ec.value()), "classes directory: " + ec.message());
+  if (ec)
+    throw RunError(files::data_error_from_errno(ec.value()), "classes directory: " + ec.message(),
+                   dir.string());
   files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}), {}, {},
                            pf.sys);
   write_roster(pf, name + ".LVE", Roster{});
 }
 
 void menu_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, programs::kLauncher, [](Ui& ui) {
+  run_program(pf, pupil_screen_style(), programs::kLauncher, [](Ui& ui) {
     ui.con.set_locks(false, false);
     run_launcher(ui);
   });

@@ -108,7 +108,7 @@ std::optional<std::string> Drive::find(std::string_view name) const {
 std::string Drive::read(std::string_view name, std::size_t limit) const {
   // A link on a removable disk could lead anywhere: it is not followed.
   return files::read_file_at(*sys_, fd_, std::string(name), limit, path_ / std::string(name),
-                             O_NOFOLLOW);
+                             O_NOFOLLOW, files::kDriveFailures);
 }
 
 void Drive::write_atomic(std::string_view name, std::string_view bytes) const {
@@ -124,11 +124,11 @@ void Drive::write_atomic_together(const std::vector<NamedBytes>& files) const {
     fail(e, what, where);
   };
   // A new file on the drive is made 0666 less the umask, whatever the old one's mode.
-  const files::NewFile fresh{std::nullopt, std::nullopt, false};
+  const files::NewFile fresh{std::nullopt, std::nullopt, false, true};
   for (const NamedBytes& f : files) {
     try {
-      temporaries.push_back(
-          files::write_temporary_at(c, fd_, f.name, f.bytes, fresh, path_ / f.name));
+      temporaries.push_back(files::write_temporary_at(c, fd_, f.name, f.bytes, fresh,
+                                                      path_ / f.name, files::kDriveFailures));
     } catch (const RunError&) {
       for (const std::string& tmp : temporaries) c.unlinkat(fd_, tmp.c_str(), 0);
       throw;
@@ -255,7 +255,8 @@ fs::path Drive::Lock::file_for(const Drive& d) {
 
 namespace {
 const files::Lock::Refusals kDriveRefusals{basic_error_from_errno(ELOOP), err::kPathAccess,
-                                           err::kPermissionDenied, "the drive is in use: "};
+                                           err::kPermissionDenied,
+                                           "the drive is in use: ", files::kDriveFailures};
 }  // namespace
 
 Drive::Lock::Lock(const Drive& d, double timeout_s)

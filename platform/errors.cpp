@@ -1,11 +1,14 @@
 #include "platform/errors.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace lv {
 
-RunError::RunError(int c, const std::string& detail)
-    : std::runtime_error("run-time error " + std::to_string(c) + ": " + detail), code(c) {}
+RunError::RunError(int c, const std::string& detail, std::string file)
+    : std::runtime_error("run-time error " + std::to_string(c) + ": " + detail),
+      code(c),
+      path(std::move(file)) {}
 
 int basic_error_from_errno(int e) {
   switch (e) {

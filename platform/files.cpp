@@ -19,6 +19,11 @@
 
 namespace lv::files {
 
+int data_error_from_errno(int errnum) {
+  if (errnum == EACCES || errnum == EPERM || errnum == EROFS) return err::kAccessRefused;
+  return basic_error_from_errno(errnum);
+}
+
 std::string ascii_upper(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -74,9 +79,16 @@ bool is_device_name(std::string_view base) {
          b[3] <= '9';
 }
 
-[[noreturn]] void fail(int errnum, const std::string& what, const fs::path& path) {
-  throw RunError(basic_error_from_errno(errnum),
-                 what + " " + path.string() + ": " + std::strerror(errnum));
+[[noreturn]] void fail_as(const Failures& failures, int errnum, const std::string& what,
+                          const fs::path& path, const fs::path& concerned = {}) {
+  throw RunError(
+      failures.number(errnum), what + " " + path.string() + ": " + std::strerror(errnum),
+      failures.names_file ? (concerned.empty() ? path : concerned).string() : std::string());
+}
+
+[[noreturn]] void fail(int errnum, const std::string& what, const fs::path& path,
+                       const fs::path& concerned = {}) {
+  fail_as(kDataFailures, errnum, what, path, concerned);
 }
 
 std::string temporary_prefix(const fs::path& path) {
@@ -135,15 +147,15 @@ fs::path find_dos(const fs::path& dir, std::string_view name) {
 }
 
 std::string read_file(const fs::path& path, std::size_t limit, const System& sys) {
-  return read_file_at(sys, AT_FDCWD, path, limit, path, {});
+  return read_file_at(sys, AT_FDCWD, path, limit, path, 0, kDataFailures);
 }
 
 std::string read_file_at(const System& sys, int dirfd, const fs::path& name, std::size_t limit,
-                         const fs::path& where, int extra_flags) {
+                         const fs::path& where, int extra_flags, const Failures& failures) {
   // Without blocking: a FIFO in a file's place must not hang the program in open().
   const int fd =
       sys.openat(dirfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extra_flags, 0);
-  if (fd < 0) fail(errno, "cannot open", where);
+  if (fd < 0) fail_as(failures, errno, "cannot open", where);
   refuse_unless_plain_file(sys, fd, where);
   std::string out;
   std::array<char, 8192> buf{};
@@ -153,7 +165,7 @@ std::string read_file_at(const System& sys, int dirfd, const fs::path& name, std
       if (errno == EINTR) continue;
       const int e = errno;
       sys.close(fd);
-      fail(e, "cannot read", where);
+      fail_as(failures, e, "cannot read", where);
     }
     if (n == 0) break;
     if (out.size() + std::size_t(n) > limit) {
@@ -167,7 +179,8 @@ std::string read_file_at(const System& sys, int dirfd, const fs::path& name, std
 }
 
 std::string write_temporary_at(const System& sys, int dirfd, const fs::path& target,
-                               std::string_view bytes, const NewFile& how, const fs::path& where) {
+                               std::string_view bytes, const NewFile& how, const fs::path& where,
+                               const Failures& failures) {
   const fs::path dir = target.parent_path();
   const std::string prefix = temporary_prefix(target);
   struct stat old {};
@@ -179,13 +192,14 @@ std::string write_temporary_at(const System& sys, int dirfd, const fs::path& tar
     tmp = (dir / (prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt))).string();
     fd = sys.openat(dirfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     how.mode.value_or(0666));
-    if (fd < 0 && (errno != EEXIST || attempt >= 99)) fail(errno, "cannot create", where);
+    if (fd < 0 && (errno != EEXIST || attempt >= 99))
+      fail_as(failures, errno, "cannot create", fs::path(tmp), where);
   }
   // Any failure from here on removes the temporary file and keeps the old one.
   auto abandon = [&](int e, const char* what) {
     if (fd >= 0) sys.close(fd);
     sys.unlinkat(dirfd, tmp.c_str(), 0);
-    fail(e, what, where);
+    fail_as(failures, e, what, where);
   };
   // The old file's group and mode, as far as this account may give them (an
   // account outside that group cannot, and some shares ignore both): the group
@@ -201,7 +215,8 @@ std::string write_temporary_at(const System& sys, int dirfd, const fs::path& tar
     (void)!::fchmod(fd, old.st_mode & 07777);
   }
   if (!write_all(fd, bytes, sys.write)) abandon(errno, "cannot write");
-  if (sys.fsync(fd) != 0) abandon(errno, "cannot flush");  // never retried: the pages are clean
+  // Never retried: the pages are clean.
+  if (how.flush && sys.fsync(fd) != 0) abandon(errno, "cannot flush");
   const int closing = fd;
   fd = -1;
   if (sys.close(closing) != 0) abandon(errno, "cannot close");
@@ -221,26 +236,48 @@ bool rename_at(const System& sys, int dirfd, const std::string& from, const std:
   }
 }
 
-void replace_file(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
-                  std::optional<gid_t> group, const System& sys) {
-  const std::string tmp = write_temporary_at(sys, AT_FDCWD, path, bytes, {mode, group, true}, path);
+namespace {
+
+void replace(const System& sys, const fs::path& path, std::string_view bytes, const NewFile& how) {
+  const std::string tmp = write_temporary_at(sys, AT_FDCWD, path, bytes, how, path, kDataFailures);
   if (rename_at(sys, AT_FDCWD, tmp, path.string(), true)) return;
   const int e = errno;
   sys.unlinkat(AT_FDCWD, tmp.c_str(), 0);
   fail(e, "cannot replace", path);
 }
 
-void sync_directory_at(const System& sys, int dirfd, const fs::path& dir, const fs::path& where) {
+}  // namespace
+
+void replace_file(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                  std::optional<gid_t> group, const System& sys) {
+  replace(sys, path, bytes, {mode, group, true, true});
+}
+
+void replace_file_unflushed(const fs::path& path, std::string_view bytes, const System& sys) {
+  replace(sys, path, bytes, {std::nullopt, std::nullopt, true, false});
+}
+
+void sync_directory_at(const System& sys, int dirfd, const fs::path& dir, const fs::path& where,
+                       const Failures& failures) {
   const int dfd = sys.openat(dirfd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (dfd < 0) fail(errno, "cannot open directory", where);
+  if (dfd < 0) fail_as(failures, errno, "cannot open directory", where);
   const int synced = sys.fsync(dfd);
   const int e = errno;
   sys.close(dfd);
-  if (synced != 0 && e != EINVAL) fail(e, "cannot flush directory", where);
+  if (synced != 0 && e != EINVAL) fail_as(failures, e, "cannot flush directory", where);
 }
 
 void sync_directory(const fs::path& dir, const System& sys) {
-  sync_directory_at(sys, AT_FDCWD, dir, dir);
+  sync_directory_at(sys, AT_FDCWD, dir, dir, kDataFailures);
+}
+
+bool try_sync_directory(const fs::path& dir, const System& sys) {
+  try {
+    sync_directory(dir, sys);
+    return true;
+  } catch (const RunError&) {
+    return false;
+  }
 }
 
 void write_file_atomic(const fs::path& path, std::string_view bytes, std::optional<mode_t> mode,
@@ -250,15 +287,26 @@ void write_file_atomic(const fs::path& path, std::string_view bytes, std::option
 }
 
 void sweep_temporaries(const fs::path& path, const System& sys) {
-  const fs::path dir = directory_of(path);
-  const std::string prefix = temporary_prefix(path);
+  sweep_temporaries(std::vector<fs::path>{path}, sys);
+}
+
+void sweep_temporaries(const std::vector<fs::path>& paths, const System& sys) {
+  if (paths.empty()) return;
+  const fs::path dir = directory_of(paths.front());
+  std::vector<std::string> prefixes;
+  // In capitals, as DOS names compare: "CM1.TXT" covers a file spelt "cm1.txt".
+  for (const fs::path& p : paths) prefixes.push_back(ascii_upper(temporary_prefix(p)));
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
   if (ec) return;  // nothing to sweep where nothing can be listed
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) return;
-    const std::string name = it->path().filename().string();
-    if (name.starts_with(prefix)) sys.unlinkat(AT_FDCWD, it->path().c_str(), 0);
+    const std::string name = ascii_upper(it->path().filename().string());
+    for (const std::string& prefix : prefixes) {
+      if (!name.starts_with(prefix)) continue;
+      sys.unlinkat(AT_FDCWD, it->path().c_str(), 0);
+      break;
+    }
   }
 }
 
@@ -274,7 +322,8 @@ constexpr off_t kTurnstileByte = 1;
 constexpr std::chrono::milliseconds kLockRetry{2};
 
 // F_SETLK on one byte; false when another process holds it.
-bool try_byte(const System& sys, int fd, off_t byte, short type, const fs::path& lock_path) {
+bool try_byte(const System& sys, int fd, off_t byte, short type, const fs::path& lock_path,
+              const Failures& failures) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -285,7 +334,7 @@ bool try_byte(const System& sys, int fd, off_t byte, short type, const fs::path&
     const int e = errno;
     if (e == EINTR) continue;
     if (e == EACCES || e == EAGAIN) return false;
-    fail(e, "cannot lock", lock_path);
+    fail_as(failures, e, "cannot lock", lock_path);
   }
 }
 
@@ -293,8 +342,8 @@ using Clock = std::chrono::steady_clock;
 
 // Takes `byte` with short retries until the deadline; false at the deadline.
 bool take_byte(const System& sys, int fd, off_t byte, Clock::time_point deadline,
-               const fs::path& lock_path) {
-  while (!try_byte(sys, fd, byte, F_WRLCK, lock_path)) {
+               const fs::path& lock_path, const Failures& failures) {
+  while (!try_byte(sys, fd, byte, F_WRLCK, lock_path, failures)) {
     if (sys.now() >= deadline) return false;
     sys.pause(kLockRetry);
   }
@@ -305,20 +354,21 @@ bool take_byte(const System& sys, int fd, off_t byte, Clock::time_point deadline
 // may be a computer that froze while waiting), takes the lock past it.
 // Returns whether it holds the turnstile, nothing at the deadline.
 std::optional<bool> pass_turnstile(const System& sys, int fd, Clock::time_point deadline,
-                                   const fs::path& lock_path) {
+                                   const fs::path& lock_path, const Failures& failures) {
   const Clock::time_point start = sys.now();
   const Clock::time_point impatient = start + (deadline - start) / 2;
   for (;;) {
-    if (try_byte(sys, fd, kTurnstileByte, F_WRLCK, lock_path)) return true;
+    if (try_byte(sys, fd, kTurnstileByte, F_WRLCK, lock_path, failures)) return true;
     const auto now = sys.now();
-    if (now >= impatient && try_byte(sys, fd, kLockByte, F_WRLCK, lock_path)) return false;
+    if (now >= impatient && try_byte(sys, fd, kLockByte, F_WRLCK, lock_path, failures))
+      return false;
     if (now >= deadline) return std::nullopt;
     sys.pause(kLockRetry);
   }
 }
 
 const Lock::Refusals kClassRefusals{err::kBadFileName, err::kInputPastEnd, err::kClassInUse,
-                                    "locked by another computer: "};
+                                    "locked by another computer: ", kDataFailures};
 
 }  // namespace
 
@@ -334,15 +384,16 @@ Lock::Lock(const System& sys, const fs::path& lock_path, mode_t mode, double tim
                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
   if (fd_ < 0 && errno == ELOOP)
     throw RunError(refusals.linked, "lock file is a symbolic link: " + lock_path.string());
-  if (fd_ < 0) fail(errno, "cannot open lock", lock_path);
+  const Failures& failures = refusals.failures;
+  if (fd_ < 0) fail_as(failures, errno, "cannot open lock", lock_path);
   refuse_unless_plain_file(sys, fd_, lock_path, refusals.not_plain);
   const auto deadline = sys.now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(timeout_s));
   try {
-    const std::optional<bool> turnstile = pass_turnstile(sys, fd_, deadline, lock_path);
+    const std::optional<bool> turnstile = pass_turnstile(sys, fd_, deadline, lock_path, failures);
     if (turnstile.has_value() && !*turnstile) return;  // took the lock past a frozen waiter
-    if (turnstile.has_value() && take_byte(sys, fd_, kLockByte, deadline, lock_path)) {
-      try_byte(sys, fd_, kTurnstileByte, F_UNLCK, lock_path);
+    if (turnstile.has_value() && take_byte(sys, fd_, kLockByte, deadline, lock_path, failures)) {
+      try_byte(sys, fd_, kTurnstileByte, F_UNLCK, lock_path, failures);
       return;
     }
   } catch (const RunError&) {

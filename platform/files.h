@@ -15,9 +15,26 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace lv::files {
 
 namespace fs = std::filesystem;
+
+// The error number of a failure in the data directory: an access refused
+// (EACCES, EPERM, EROFS) is err::kAccessRefused, the rest as
+// basic_error_from_errno. Every RunError of this layer carries the file concerned.
+int data_error_from_errno(int errnum);
+
+// How one side names its failures: the number of an errno, and whether the
+// RunError carries the file concerned. The data directory's is the default;
+// drive A: keeps the numbers of a floppy (a write-protected disk is 70).
+struct Failures {
+  int (*number)(int errnum);
+  bool names_file;
+};
+inline constexpr Failures kDataFailures{data_error_from_errno, true};
+inline constexpr Failures kDriveFailures{basic_error_from_errno, false};
 
 // The system calls of the file layer, and the clock its waits run on: every
 // open, read, write, flush, close, rename, removal and lock of the class folder
@@ -99,6 +116,14 @@ void replace_file(const fs::path& path, std::string_view bytes,
                   std::optional<mode_t> mode = std::nullopt,
                   std::optional<gid_t> group = std::nullopt, const System& sys = real_system());
 void sync_directory(const fs::path& dir, const System& sys = real_system());
+// replace_file without any flush, for a file that need not outlive the process
+// that writes it (a run's own hand-off, in a directory the run removes): its
+// readers still see the old file or the new one whole, never a torn one.
+void replace_file_unflushed(const fs::path& path, std::string_view bytes,
+                            const System& sys = real_system());
+// The same once a file has taken its new name: the change is made whatever
+// the flush does, so a failure is no error; false when the flush failed.
+bool try_sync_directory(const fs::path& dir, const System& sys = real_system());
 
 // The same routines relative to a directory handle `dirfd` (AT_FDCWD: names
 // are paths), for the class folder and drive A: alike; `where` names the file
@@ -106,28 +131,34 @@ void sync_directory(const fs::path& dir, const System& sys = real_system());
 //
 // read_file with `extra_flags` (O_NOFOLLOW on a drive) added to the open.
 std::string read_file_at(const System& sys, int dirfd, const fs::path& name, std::size_t limit,
-                         const fs::path& where, int extra_flags);
+                         const fs::path& where, int extra_flags, const Failures& failures);
 // How a new file is made: an explicit mode and group applied exactly, and
 // whether a file replaced gives its own mode and group to the new one.
 struct NewFile {
   std::optional<mode_t> mode;
   std::optional<gid_t> group;
   bool keep_old_mode = true;
+  bool flush = true;  // fsync before the rename
 };
 // Writes `bytes` whole to a new temporary file beside `target`
 // (".NAME.new-PID-N", O_CREAT|O_EXCL, never through a link), flushed and
 // closed; its name relative to `dirfd`. On a failure it is removed.
 std::string write_temporary_at(const System& sys, int dirfd, const fs::path& target,
-                               std::string_view bytes, const NewFile& how, const fs::path& where);
+                               std::string_view bytes, const NewFile& how, const fs::path& where,
+                               const Failures& failures);
 // Renames `from` over `to`; with `retry_when_busy`, a few more tries after
 // EACCES or EBUSY (a network share). False with errno set on failure.
 bool rename_at(const System& sys, int dirfd, const std::string& from, const std::string& to,
                bool retry_when_busy);
 // Flushes the directory `dir` (relative to `dirfd`); EINVAL (no flush there) is no failure.
-void sync_directory_at(const System& sys, int dirfd, const fs::path& dir, const fs::path& where);
+void sync_directory_at(const System& sys, int dirfd, const fs::path& dir, const fs::path& where,
+                       const Failures& failures);
 
 // Removes temporary files left by an interrupted write_file_atomic of `path`.
 void sweep_temporaries(const fs::path& path, const System& sys = real_system());
+// The same for several files of one directory, in one listing of it. Names
+// compare in capitals, as DOS names do.
+void sweep_temporaries(const std::vector<fs::path>& paths, const System& sys = real_system());
 
 // An fcntl write lock on a lock file, which is never replaced: the class's
 // (path + ".lck", beside it) or the stick's (see drive.h). Taken with retries
@@ -148,6 +179,7 @@ class Lock {
     int not_plain;       // the lock file is no plain file
     int timed_out;       // another process held it past the deadline
     std::string in_use;  // the message of a timeout, before the path
+    Failures failures;   // of the other calls
   };
   Lock(const fs::path& path, double timeout_s = 5.0, const System& sys = real_system());
   // The lock file `lock_file` itself, created with `mode` when missing.

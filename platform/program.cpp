@@ -27,6 +27,7 @@ void run_suite(Platform& pf, const ProgramTable& table, const std::string& first
     auto it = table.find(name);
     if (it == table.end()) throw RunError(err::kFileNotFound, "no program named " + name);
     pf.started.push_back(name);
+    pf.write_unconfirmed = false;  // each program says what its own writes did
     try {
       it->second(pf);
       return;

@@ -18,11 +18,17 @@ namespace lv {
 // Where a program runs: its console and its directories.
 struct Platform {
   Console& con;
-  std::filesystem::path data_dir;             // the current directory of the DOS programs
-  std::filesystem::path drive_a;              // directory standing for drive A:
-  std::filesystem::path bin_dir;              // where the five executables are; empty: not checked
-  std::vector<std::string> started;           // every program started so far, in order
-  uint32_t seed_override = 0;                 // non-zero: the seed of every program run (tests)
+  std::filesystem::path data_dir;    // the current directory of the DOS programs
+  std::filesystem::path drive_a;     // directory standing for drive A:
+  std::filesystem::path bin_dir;     // where the five executables are; empty: not checked
+  std::vector<std::string> started;  // every program started so far, in order
+  uint32_t seed_override = 0;        // non-zero: the seed of every program run (tests)
+  // The run's own directory for the hand-off and identity files; empty: they
+  // are read and written in the data directory, as the old programs did.
+  std::filesystem::path run_dir;
+  // A change was made (the new file has its name) but the flush of its folder
+  // failed: the disk did not confirm it. Said once to the user, then cleared.
+  bool write_unconfirmed = false;
   files::System sys = files::system_calls();  // every file call and lock wait goes here
 };
 

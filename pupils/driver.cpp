@@ -37,10 +37,9 @@ void start_up(PupilProgram& prog) {
   // Surnames are typed in capitals on this program's screens.
   ui.con.set_locks(true, false);
   prog.handoff = read_handoff(ui.pf);
-  prog.handoff.colour_flag = 1;
+  prog.handoff.pupil = 0;  // until a name is chosen
   ui.colour_flag = 1;
-  prog.roster_name = prog.handoff.roster_name;
-  prog.class_name = class_name_of(prog.roster_name);
+  prog.class_name = class_name_of(prog.handoff.roster_name);
   finish_text_move(ui.pf, prog.class_name);  // a deletion of a text cut short by a crash
 
   ui.con.color(-1, ui.pal.blue);
@@ -69,7 +68,7 @@ void choose_name(PupilProgram& prog) {
   const int n = static_cast<int>(prog.order.size());
   for (int r : prog.order) entries.push_back(name_choice_entry(prog.pupils[r - 1], n));
   ui.con.color(-1, p.red);
-  const int result = pick_pupil(ui, entries, kStarAllowed, 1);
+  const int result = pick_pupil(ui, entries, StarKey::picks, ColumnSet::name_choice);
   ui.con.color(-1, p.black);
   if (result == 0) {
     ui.con.cls();
@@ -79,11 +78,11 @@ void choose_name(PupilProgram& prog) {
     pupil_utilities(prog);
     start_program(ui.pf, programs::kPupils);  // the utilities end by restarting; never come back
   }
-  prog.pupil_number = prog.order[static_cast<std::size_t>(result - 1)];
+  prog.handoff.pupil = prog.order[static_cast<std::size_t>(result - 1)];
 }
 
 void run_pupil_program(Ui& ui) {
-  PupilProgram prog{ui, {}, {}, {}, {}, {}, 0};
+  PupilProgram prog{ui, {}, {}, {}, {}};
   start_up(prog);
   choose_name(prog);
   launch_sequence(prog);
@@ -131,9 +130,9 @@ std::string name_choice_entry(const Pupil& pupil, int class_size) {
 
 void launch_sequence(PupilProgram& prog) {
   Ui& ui = prog.ui;
-  const int r = prog.pupil_number;
+  const int r = prog.handoff.pupil;
   if (r >= 1 && r <= static_cast<int>(prog.pupils.size()) && prog.pupils[r - 1].counter != 0)
-    results_table(ui, prog.roster_name, r);
+    results_table(ui, prog.handoff.roster_name, r, ResultsVariant::pupils);
   text_choice(prog);
   ui.con.color(-1, ui.pal.black);
   ui.con.cls();
@@ -141,7 +140,7 @@ void launch_sequence(PupilProgram& prog) {
 }
 
 void eleve_lv_main(Platform& pf) {
-  run_program(pf, Flavour::pupils, programs::kPupils, run_pupil_program);
+  run_program(pf, pupil_screen_style(), programs::kPupils, run_pupil_program);
 }
 
 }  // namespace lv

@@ -138,7 +138,7 @@ Direction direction_choice(Ui& ui) {
   title_frame(ui, "Importer/Exporter un élève"_cp);
   const int choice =
       choice_list(ui, 11, 30, {"Exportation d'un élève"_cp, "Importation d'un élève"_cp, "Fin"},
-                  ui.pal.red, true, kLegendRow, kLegendCol);
+                  ui.pal.red, ListFrame::boxed, kLegendRow, kLegendCol);
   if (choice == 1) return Direction::export_pupils;
   if (choice == 2) return Direction::import_pupils;
   return Direction::none;
@@ -206,7 +206,7 @@ bool append_choice(ExportRun& x, const ExportFile& f) {
   centred_message(ui, 7, ui.pal.light_green, " des noms au " + f.class_name + " sur la disquette.");
   const int choice = choice_list(
       ui, 11, 24, {"Ajouter les élèves aux anciens"_cp, "Créer un nouveau fichier"_cp, "Fin"},
-      ui.pal.red, true, kLegendRow, kLegendCol);
+      ui.pal.red, ListFrame::boxed, kLegendRow, kLegendCol);
   if (choice != 1 && choice != 2) return false;
   x.append = choice == 1;
   x.existing = x.append ? static_cast<int>(f.pupils.size()) : 0;
@@ -239,7 +239,7 @@ Next pick_one(ExportRun& x, const Roster& roster, const std::vector<Pupil>& offe
   Ui& ui = x.pp.ui;
   std::vector<std::string> entries;
   for (int i : order) entries.push_back(offered[static_cast<std::size_t>(i - 1)].surname);
-  const int pos = pick_pupil(ui, entries, 0, 2);
+  const int pos = pick_pupil(ui, entries, StarKey::ignored, ColumnSet::utilities);
   ui.con.color(-1, ui.pal.black);
   if (pos == 0) return x.selection.empty() ? Next::leave : Next::ask_another;
   if (static_cast<int>(x.selection.size()) + x.existing >= kMaxPupils) {
@@ -303,7 +303,7 @@ bool choose_pupils(ExportRun& x) {
   for (;;) {
     title_frame(ui, "Choix de l'élève a exporter - Classe "_cp + x.pp.class_name + " (" +
                         kExportMark + ")");
-    const Roster roster = read_roster(ui.pf, x.pp.roster_name);
+    const Roster roster = read_roster(ui.pf, x.pp.handoff.roster_name);
     const std::vector<Pupil> offered = offered_pupils(x, roster);
     if (offered.empty()) {
       if (x.selection.empty()) return false;
@@ -357,7 +357,7 @@ void remove_exported(ExportRun& x) {
   if (x.removals.empty()) return;
   Ui& ui = x.pp.ui;
   std::vector<Name> gone;
-  update_roster(ui.pf, x.pp.roster_name, [&](Roster& r) {
+  update_roster(ui.pf, x.pp.handoff.roster_name, [&](Roster& r) {
     gone.clear();
     for (const Name& n : x.removals) {
       const auto begin = r.records.begin(), end = begin + r.count;
@@ -461,7 +461,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
   for (;;) {
     ui.con.color(ui.pal.white, ui.pal.black);
     blank_row23(ui, -1, -1);
-    const Roster roster = read_roster(ui.pf, pp.roster_name);
+    const Roster roster = read_roster(ui.pf, pp.handoff.roster_name);
     if (roster.count >= kMaxPupils) {
       class_full_notice(ui);
       return;
@@ -469,7 +469,7 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
     ui.con.color(ui.pal.grey, ui.pal.black);
     blank_row(ui, 22);
     blank_row23(ui, -1, -1);
-    const int pos = pick_pupil(ui, entries, 0, 2);
+    const int pos = pick_pupil(ui, entries, StarKey::ignored, ColumnSet::utilities);
     ui.con.color(-1, ui.pal.black);
     if (pos == 0) return;
     const PupilRecord& p =
@@ -486,14 +486,14 @@ void import_pupils(PupilProgram& pp, const ExportFile& f) {
       centred_message(ui, 22, ui.pal.grey,
                       shown(name_of(p)) + " est déjà inscrit dans la classe "_cp + f.class_name);
       if (ask_at(ui, 17, "On le remplace par le nouveau  ") == 'O') {
-        if (!store_imported(ui.pf, pp.roster_name, p)) class_full_notice(ui);
+        if (!store_imported(ui.pf, pp.handoff.roster_name, p)) class_full_notice(ui);
         ui.con.color(ui.pal.white, ui.pal.black);
         blank_row(ui, 24);
         writing_pupil(ui, name_of(p));
       }
       continue;
     }
-    if (!store_imported(ui.pf, pp.roster_name, p)) {
+    if (!store_imported(ui.pf, pp.handoff.roster_name, p)) {
       class_full_notice(ui);
       return;
     }

@@ -286,15 +286,19 @@ bool is_duplicate(Ui& ui, const PupilName& name, const std::vector<Pupil>& pupil
   const std::string surname = trim_right(name.surname), first_name = trim_right(name.first_name);
   for (const Pupil& p : pupils) {
     if (trim_right(p.surname) == surname && trim_right(p.first_name) == first_name) {
-      // After a rename the first-name prompt is still there, on the box's red.
-      blank_row23(ui, -1, ui.pal.black);
-      ui.con.beep();
-      centred_message(ui, 23, ui.pal.light_red, "Le nom et le prénom existent déjà."_cp);
-      key_wait(ui);
+      duplicate_notice(ui);
       return true;
     }
   }
   return false;
+}
+
+void duplicate_notice(Ui& ui) {
+  // After a rename the first-name prompt is still there, on the box's red.
+  blank_row23(ui, -1, ui.pal.black);
+  ui.con.beep();
+  centred_message(ui, 23, ui.pal.light_red, "Le nom et le prénom existent déjà."_cp);
+  key_wait(ui);
 }
 
 }  // namespace lv

@@ -35,6 +35,8 @@ std::optional<PupilName> name_entry(Ui& ui, NameEntryMode mode, const PupilName&
 
 // True (after its notice) when the pair is already one of the pupils.
 bool is_duplicate(Ui& ui, const PupilName& name, const std::vector<Pupil>& pupils);
+// "Le nom et le prénom existent déjà." on row 23, until a key.
+void duplicate_notice(Ui& ui);
 
 // The two field routines of the name entry.
 struct FieldResult {

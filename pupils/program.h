@@ -13,12 +13,12 @@ namespace lv {
 
 struct PupilProgram {
   Ui& ui;
-  HandOff handoff;            // as read; the carried value and roster name are kept
-  std::string roster_name;    // CP850, class name + ".LVE"
+  // As read, with the chosen pupil's record number in `pupil` (0 until a name
+  // is chosen, or for no name); the carried value and roster name are kept.
+  HandOff handoff;
   std::string class_name;     // the roster name less its extension
   std::vector<Pupil> pupils;  // pupils[r - 1] is record r
   std::vector<int> order;     // display order: record numbers, sorted by surname
-  int pupil_number = 0;       // 0 = no pupil named, else the chosen record number
 };
 
 // The display order of the pupils (record numbers), sorted by surname with the
@@ -35,7 +35,7 @@ void load_pupil_table(PupilProgram& prog, const Roster& roster);
 std::string name_choice_entry(const Pupil& pupil, int class_size);
 
 // Shows the chosen pupil's results table (when the pupil has done something),
-// then the text choice, then starts activ_lv. Entered with pupil_number 0 for
+// then the text choice, then starts activ_lv. Entered with handoff.pupil 0 for
 // " Continuer sans préciser le nom".
 [[noreturn]] void launch_sequence(PupilProgram& prog);
 

@@ -110,11 +110,11 @@ int PupilGrid::position_at(int row, int col) const {
   return -1;
 }
 
-PupilGrid pupil_grid(int n, int entry_width, int column_set) {
+PupilGrid pupil_grid(int n, int entry_width, ColumnSet set) {
   PupilGrid g;
   g.n = n;
   g.entry_width = entry_width;
-  const bool set1 = column_set != 2;
+  const bool set1 = set == ColumnSet::name_choice;
   if (n <= kMaxRows) {
     g.columns = 1;
     g.rows = kMaxRows;
@@ -137,14 +137,14 @@ PupilGrid pupil_grid(int n, int entry_width, int column_set) {
   return g;
 }
 
-int pick_pupil(Ui& ui, const std::vector<std::string>& entries, int star_mode, int column_set) {
+int pick_pupil(Ui& ui, const std::vector<std::string>& entries, StarKey star, ColumnSet set) {
   Console& con = ui.con;
   PupilList l;
   l.entries = entries;
   std::size_t longest = 0;
   for (const std::string& e : entries) longest = std::max(longest, e.size());
   for (std::string& e : l.entries) e.resize(longest, ' ');
-  l.grid = pupil_grid(static_cast<int>(entries.size()), static_cast<int>(longest), column_set);
+  l.grid = pupil_grid(static_cast<int>(entries.size()), static_cast<int>(longest), set);
   if (l.grid.n == 0) return 0;
   draw_list(ui, l);
 
@@ -161,7 +161,7 @@ int pick_pupil(Ui& ui, const std::vector<std::string>& entries, int star_mode, i
     // Codes are compared, so capital H, P, K and M move the highlight too.
     const int code = e->key.code;
     if (code == keys::kEscape) return 0;
-    if (star_mode == kStarAllowed && is_star_key(code)) return kPickStar;
+    if (star == StarKey::picks && is_star_key(code)) return kPickStar;
     draw_entry(ui, l, l.current, false);
     l.current = moved(l.grid, l.current, code);
     draw_entry(ui, l, l.current, true);

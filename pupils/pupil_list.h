@@ -8,9 +8,12 @@
 
 namespace lv {
 
-// The star key's result, and the star mode that accepts it.
+// The star key's result, and whether a list takes the star key (or "$").
 inline constexpr int kPickStar = 42;
-inline constexpr int kStarAllowed = 2;
+enum class StarKey { ignored, picks };
+// Where the grid's columns stand: the name choice's, or those of the teacher's
+// utilities, a few columns further right for one and two columns.
+enum class ColumnSet { name_choice, utilities };
 
 // Where the entries of a list of n entries sit (pure).
 struct PupilGrid {
@@ -26,11 +29,11 @@ struct PupilGrid {
   // the cell lies outside every column span.
   int position_at(int row, int col) const;
 };
-PupilGrid pupil_grid(int n, int entry_width, int column_set);
+PupilGrid pupil_grid(int n, int entry_width, ColumnSet set);
 
 // Runs the list. Returns the chosen position 1..n, 0 for Escape, kPickStar for
-// the star key when star_mode is kStarAllowed. Leaves the foreground white; the
-// caller sets the background afterwards.
-int pick_pupil(Ui& ui, const std::vector<std::string>& entries, int star_mode, int column_set);
+// the star key when the list takes it. Leaves the foreground white; the caller
+// sets the background afterwards.
+int pick_pupil(Ui& ui, const std::vector<std::string>& entries, StarKey star, ColumnSet set);
 
 }  // namespace lv

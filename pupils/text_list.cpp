@@ -60,7 +60,7 @@ int choose_in_list(Ui& ui, const std::vector<ClassText>& texts) {
                  " parag.)");
     titles.push_back(texts[t - 1].title.substr(0, kListTitleRoom));
   }
-  return choice_list(ui, first, 30, titles, p.brown, true, 23, 35);
+  return choice_list(ui, first, 30, titles, p.brown, ListFrame::boxed, 23, 35);
 }
 
 // Between two screens of the preview: Enter, then the whole text area cleared,
@@ -157,7 +157,7 @@ bool confirmed(Ui& ui) {
   ui.con.color(p.grey, p.black);
   ui.con.locate(23, 50);
   ui.con.print(pupils_vertical_arrow_legend());
-  return choice_list(ui, 22, 38, {"oui", "non"}, p.black, false, 23, 50) == 1;
+  return choice_list(ui, 22, 38, {"oui", "non"}, p.black, ListFrame::none, 23, 50) == 1;
 }
 
 }  // namespace
@@ -193,11 +193,9 @@ void text_choice(PupilProgram& prog) {
   HandOff h = prog.handoff;
   h.text = chosen;
   h.paragraphs = static_cast<int>(texts[chosen - 1].paragraphs.size());
-  h.pupil = prog.pupil_number;
   h.spare = 0;
   h.entry_flag = 1;
-  h.colour_flag = 1;
-  h.roster_name = prog.roster_name;
+  h.colour_flag = ui.colour_flag;
   // The pupil's names first, so that a hand-off naming this pupil never goes
   // with the names of another.
   if (h.pupil >= 1 && h.pupil <= static_cast<int>(prog.pupils.size())) {

@@ -21,16 +21,16 @@ void show_roster_upgraded(Ui& ui) {
 
 Roster open_roster_checked(PupilProgram& prog) {
   Platform& pf = prog.ui.pf;
-  switch (check_roster(pf, prog.roster_name)) {
+  switch (check_roster(pf, prog.handoff.roster_name)) {
     case RosterState::current:
       break;
     case RosterState::damaged:
-      throw RunError(err::kInputPastEnd, "damaged roster " + prog.roster_name);
+      throw RunError(err::kInputPastEnd, "damaged roster " + prog.handoff.roster_name);
     case RosterState::previous_layout:
-      if (upgrade_roster(pf, prog.roster_name)) show_roster_upgraded(prog.ui);
+      if (upgrade_roster(pf, prog.handoff.roster_name)) show_roster_upgraded(prog.ui);
       break;
   }
-  return read_roster(pf, prog.roster_name);
+  return read_roster(pf, prog.handoff.roster_name);
 }
 
 }  // namespace lv

@@ -28,7 +28,8 @@ constexpr int kListLegendRow = 23;
 constexpr int kListLegendCol = 35;
 
 int red_choice(Ui& ui, int row, int col, const std::vector<std::string>& items) {
-  return choice_list(ui, row, col, items, ui.pal.red, true, kListLegendRow, kListLegendCol);
+  return choice_list(ui, row, col, items, ui.pal.red, ListFrame::boxed, kListLegendRow,
+                     kListLegendCol);
 }
 
 [[noreturn]] void restart(PupilProgram& pp) {
@@ -75,7 +76,7 @@ void draw_add_heading(PupilProgram& pp, int n) {
       ui.con.cls();
     }
     skip_clear = false;
-    const Roster roster = read_roster(ui.pf, pp.roster_name);
+    const Roster roster = read_roster(ui.pf, pp.handoff.roster_name);
     const std::vector<Pupil> pupils = load_pupils(roster);
     const int n = roster.count;
     draw_add_heading(pp, n);
@@ -86,7 +87,13 @@ void draw_add_heading(PupilProgram& pp, int n) {
       start_program(ui.pf, programs::kLauncher);
     }
     if (is_duplicate(ui, *name, pupils)) continue;
-    if (!add_pupil(ui.pf, pp.roster_name, name->surname, name->first_name)) class_full_notice(pp);
+    // Checked again under the lock: another computer may have added the pupil meanwhile.
+    const AddPupil added = add_pupil(ui.pf, pp.handoff.roster_name, name->surname, name->first_name);
+    if (added == AddPupil::class_full) class_full_notice(pp);
+    if (added == AddPupil::names_taken) {
+      duplicate_notice(ui);
+      continue;
+    }
     title_frame(ui, "AJOUTER");
     if (red_choice(ui, 11, 28, {"Introduire un autre élève"_cp, "Fin"}) != 1) restart(pp);
   }
@@ -108,7 +115,7 @@ int choose_pupil(PupilProgram& pp, const std::string& action) {
     const Pupil& p = pp.pupils[static_cast<std::size_t>(r - 1)];
     entries.push_back(p.surname + " " + p.first_name.substr(0, 1));
   }
-  const int pos = pick_pupil(ui, entries, 0, 2);
+  const int pos = pick_pupil(ui, entries, StarKey::ignored, ColumnSet::utilities);
   ui.con.color(-1, ui.pal.black);
   if (pos == 0) restart(pp);
   return pp.order[static_cast<std::size_t>(pos - 1)];
@@ -121,13 +128,14 @@ const Pupil& pupil_at(const PupilProgram& pp, int record) {
 // Applies a change to record r only while it still holds the pupil chosen: another
 // computer may have deleted or imported pupils since the list was read. The
 // error screen then names the missing pupil, and Enter shows the class afresh.
+// The change writes nothing when it returns false; so does change_chosen_pupil.
 // The class's history is told of the rename (when the names changed) or the removal.
-void change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
-                         const std::function<void(Roster&)>& change) {
+bool change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
+                         const std::function<bool(Roster&)>& change) {
   const Pupil chosen = pupil_at(pp, record);
   std::optional<HistoryLine> note;
-  update_roster(
-      pp.ui.pf, pp.roster_name,
+  return update_roster_if(
+      pp.ui.pf, pp.handoff.roster_name,
       [&](Roster& r) {
         const PupilRecord& now = r.records[static_cast<std::size_t>(record - 1)];
         if (record > r.count || now.surname != chosen.surname ||
@@ -135,12 +143,13 @@ void change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
           throw RunError(err::kBadRecordNumber,
                          "the chosen pupil is no longer at record " + std::to_string(record));
         const PupilRecord before = now;
-        change(r);
+        if (!change(r)) return false;
         const PupilRecord& after = r.records[static_cast<std::size_t>(record - 1)];
         if (event == HistoryEvent::removal)
           note = history_removal(before);
         else if (after.surname != before.surname || after.first_name != before.first_name)
           note = history_rename(before, after);
+        return true;
       },
       [&](const std::filesystem::path& roster_file) {
         if (note) append_history(roster_file, *note, pp.ui.pf.sys);
@@ -160,11 +169,18 @@ void change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
     name->first_name = trim_right(name->first_name);
     const bool changed = name->surname != stored.surname || name->first_name != stored.first_name;
     if (changed && is_duplicate(ui, *name, pp.pupils)) continue;
-    change_chosen_pupil(pp, r, HistoryEvent::rename, [&](Roster& roster) {
+    // Checked again under the lock: another computer may have added that name meanwhile.
+    const bool renamed = change_chosen_pupil(pp, r, HistoryEvent::rename, [&](Roster& roster) {
+      if (changed && names_taken(roster, name->surname, name->first_name, r)) return false;
       PupilRecord& rec = roster.records[static_cast<std::size_t>(r - 1)];
       rec.surname = name->surname.substr(0, 15);
       rec.first_name = name->first_name.substr(0, 15);
+      return true;
     });
+    if (!renamed) {
+      duplicate_notice(ui);
+      continue;
+    }
     title_frame(ui, "modifier");
     if (red_choice(ui, 11, 28, {"Modifier un autre élève"_cp, "Fin"}) != 1) restart(pp);
   }
@@ -206,6 +222,7 @@ bool confirm_deletion(PupilProgram& pp, const Pupil& p) {
         roster.records[static_cast<std::size_t>(i - 1)] =
             roster.records[static_cast<std::size_t>(i)];
       roster.count -= 1;
+      return true;
     });
     title_frame(ui, "effacer");
     if (red_choice(ui, 11, 28, {"Effacer un autre élève"_cp, "Fin"}) != 1) restart(pp);
@@ -220,7 +237,7 @@ void reset_class(PupilProgram& pp) {
                                           "Effacer seulement les notes", "Fin"};
   title_frame(ui, "remise a zero du fichier");
   const int choice =
-      choice_list(ui, 11, 25, items, ui.pal.red, true, kListLegendRow, kListLegendCol);
+      choice_list(ui, 11, 25, items, ui.pal.red, ListFrame::boxed, kListLegendRow, kListLegendCol);
   if (choice == 0 || choice == 3) return;
   title_frame(ui, "remise a zero du fichier");
   ui.con.beep();
@@ -234,12 +251,13 @@ void reset_class(PupilProgram& pp) {
   if (choice == 1) {
     ui.con.color(-1, ui.pal.blue);
     ui.con.cls();
-    reset_names_and_marks(ui.pf, pp.roster_name, [&](const std::filesystem::path& roster_file) {
-      append_history(roster_file, history_reset(true), ui.pf.sys);
-    });
+    reset_names_and_marks(ui.pf, pp.handoff.roster_name,
+                          [&](const std::filesystem::path& roster_file) {
+                            append_history(roster_file, history_reset(true), ui.pf.sys);
+                          });
     add_pupils(pp, true);
   }
-  reset_marks_only(ui.pf, pp.roster_name, [&](const std::filesystem::path& roster_file) {
+  reset_marks_only(ui.pf, pp.handoff.roster_name, [&](const std::filesystem::path& roster_file) {
     append_history(roster_file, history_reset(false), ui.pf.sys);
   });
   restart(pp);
@@ -265,7 +283,7 @@ void pupil_utilities(PupilProgram& pp) {
     const int choice = red_choice(ui, 8, 26, items);
     if (choice == 0) restart(pp);
     if (choice == 1) {
-      pp.pupil_number = 0;
+      pp.handoff.pupil = 0;
       launch_sequence(pp);
     }
     if (choice == 7) restart(pp);

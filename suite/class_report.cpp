@@ -109,7 +109,7 @@ std::string report_table(const std::string& class_name, const Roster& roster,
   constexpr std::size_t kLabel = 14, kCell = 5;
   for (int i = 0; i < roster.count; ++i) {
     const PupilRecord& p = roster.records[static_cast<std::size_t>(i)];
-    const Averages av = compute_averages(p, true);
+    const Averages av = compute_averages(p, Rounding::half_even);
     out += "\n" + utf8(p.surname) + " " + utf8(p.first_name) + " : " +
            counted(p.counter, "exercice") + ", moyenne générale " +
            (overall_average(p, av).empty() ? "(pas encore de note)" : overall_average(p, av)) +
@@ -140,7 +140,7 @@ std::string report_csv(const Roster& roster, const std::vector<ClassText>& texts
   const int n = text_count(texts);
   for (int i = 0; i < roster.count; ++i) {
     const PupilRecord& p = roster.records[static_cast<std::size_t>(i)];
-    const Averages av = compute_averages(p, true);
+    const Averages av = compute_averages(p, Rounding::half_even);
     for (int t = 1; t <= n; ++t) {
       out += csv_field(utf8(p.surname)) + ";" + csv_field(utf8(p.first_name)) + ";" +
              std::to_string(p.counter) + ";" + std::to_string(t) + ";" +

@@ -314,7 +314,7 @@ std::string text_grid(const Roster& roster, const std::vector<const PupilRecord*
       }
       out += mark_td(v);
     }
-    out += any ? mark_td(compute_averages(*p, true).per_text[static_cast<std::size_t>(t - 1)])
+    out += any ? mark_td(compute_averages(*p, Rounding::half_even).per_text[static_cast<std::size_t>(t - 1)])
                : std::string("<td></td>");
     out += std::string("<td>") + (text_read(*p, t) ? "oui" : "") + "</td></tr>";
   }
@@ -332,7 +332,7 @@ std::string text_grid(const Roster& roster, const std::vector<const PupilRecord*
 std::string pupil_section(const PupilRecord& p, const std::vector<ClassText>& texts,
                           const PupilHistory* past) {
   const std::string name = utf8(p.surname) + " " + utf8(p.first_name);
-  const Averages av = compute_averages(p, true);
+  const Averages av = compute_averages(p, Rounding::half_even);
   bool any_mark = false;
   for (int t = 1; t <= kMarkBlocks; ++t)
     for (int k = 1; k <= kScoredActivities; ++k)

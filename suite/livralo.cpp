@@ -25,6 +25,7 @@
 #include "suite/command_line.h"
 #include "suite/school_setting.h"
 #include "suite/terminal_text.h"
+#include "suite/unforeseen_end.h"
 
 namespace {
 
@@ -122,19 +123,6 @@ std::string pupils_class(lv::Platform& pf, const lv::SchoolSetting& school) {
   return classes.empty() ? std::string{} : classes.front();
 }
 
-// The hand-off file that opens `class_name` in the pupil program, keeping the
-// launcher's carried value.
-void hand_class_to_pupils(lv::Platform& pf, const std::string& class_name) {
-  lv::HandOff h;
-  try {
-    h.carried = lv::read_handoff(pf).carried;
-  } catch (const lv::RunError&) {
-    // None yet, or damaged: it is written anew.
-  }
-  h.roster_name = class_name + ".LVE";
-  lv::write_handoff(pf, h);
-}
-
 lv::SchoolSetting school_setting_if_needed(const lv::Arguments& args) {
   return args.has("--icone") || args.has("--eleves") ? lv::load_school_setting()
                                                      : lv::SchoolSetting{};
@@ -156,7 +144,9 @@ std::string prepare_directory(const lv::Arguments& args, const lv::SchoolSetting
   lv::Platform pf{con, dir, {}, {}, {}, 0};
   const std::string class_name = pupils_class(pf, school);
   if (class_name.empty()) return lv::programs::kLauncher;
-  hand_class_to_pupils(pf, class_name);
+  // The run's first hand-off names the class; the data directory's, which
+  // other computers share, is left alone.
+  ::setenv(lv::kRunClassVariable, class_name.c_str(), 1);
   return lv::programs::kPupils;
 }
 
@@ -174,7 +164,10 @@ int failed(const lv::Arguments& args, const std::string& message) {
 
 }  // namespace
 
+constexpr char kCommandName[] = "livralo";
+
 int main(int argc, char** argv) {
+  std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
   if (!args.error.empty() || !args.operands.empty()) {
     lv::say(std::cerr, "livralo : " +
@@ -183,14 +176,7 @@ int main(int argc, char** argv) {
                            "\nEssayez « livralo --help ».\n");
     return 2;
   }
-  if (args.has("--help") || args.has("-h")) {
-    lv::say(std::cout, kUsage);
-    return 0;
-  }
-  if (args.has("--version")) {
-    std::cout << "livralo " << LV_VERSION << "\n";
-    return 0;
-  }
+  if (const auto done = lv::help_or_version(args, "livralo", kUsage, LV_VERSION)) return *done;
   fs::path dir;
   std::string program;
   try {
@@ -209,6 +195,7 @@ int main(int argc, char** argv) {
         args, "impossible d'entrer dans " + dir.string() + " (" + lv::errno_reason(errno) + ")");
   // The program file runs the program named by argv[0].
   const fs::path executable = programs_directory() / program;
+  ::setenv(lv::kRunVariable, "1", 1);  // a run of its own: its hand-off kept apart
   ::execl(executable.c_str(), program.c_str(), static_cast<char*>(nullptr));
   return failed(
       args, "impossible de lancer " + executable.string() + " (" + lv::errno_reason(errno) + ")");

@@ -21,6 +21,7 @@
 #include "suite/class_report_html.h"
 #include "suite/command_line.h"
 #include "suite/terminal_text.h"
+#include "suite/unforeseen_end.h"
 
 namespace {
 
@@ -79,17 +80,13 @@ std::string today() {
 
 }  // namespace
 
+constexpr char kCommandName[] = "lv_report";
+
 int main(int argc, char** argv) {
+  std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
   if (!args.error.empty()) return usage_error(args.error);
-  if (args.has("--help") || args.has("-h")) {
-    say(std::cout, kUsage);
-    return 0;
-  }
-  if (args.has("--version")) {
-    std::cout << "lv_report " << LV_VERSION << "\n";
-    return 0;
-  }
+  if (const auto done = lv::help_or_version(args, "lv_report", kUsage, LV_VERSION)) return *done;
   if (args.operands.empty()) return usage_error("il manque le nom de la classe");
   if (args.operands.size() > 1) return usage_error("argument en trop « " + args.operands[1] + " »");
   const std::string given = args.operands[0];
@@ -122,6 +119,12 @@ int main(int argc, char** argv) {
       lv::files::Lock lock(roster_file);
       lv::finish_text_move_locked(roster_file);
     }
+    const fs::path aside = lv::damaged_journal_of(roster_file);
+    if (fs::exists(aside, ec))
+      say(std::cerr,
+          "lv_report : journal de suppression abîmé mis de côté, rien n'y a été repris : "
+          "classes/" +
+              aside.filename().string() + "\n");
     const std::string roster_bytes = lv::files::read_file(roster_file);
     if (lv::roster_state(roster_bytes) != lv::RosterState::current) {
       say(std::cerr, "lv_report : la liste des élèves de " + class_name +

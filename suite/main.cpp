@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common/handoff.h"
 #include "common/settings.h"
 #include "platform/errors.h"
 #include "platform/terminal_backend.h"
@@ -39,6 +40,9 @@ void run_on_terminal(lv::TerminalBackend& backend, const std::string& program) {
   lv::Console con(backend);
   lv::Platform pf{con, std::filesystem::current_path(), drive_a_directory(), own_directory(), {},
                   0};
+  const auto run = lv::start_run(pf.data_dir);  // removed on the way out, by any path
+  if (run) pf.run_dir = run->path();
+  lv::hand_run_its_class(pf);
   lv::run_suite(pf, lv::suite_programs(), program);
 }
 

@@ -50,6 +50,7 @@ inline std::string reason(const RunError& e) {
     case err::kPathNotFound:
       return "fichier ou dossier introuvable";
     case err::kPermissionDenied:
+    case err::kAccessRefused:
     case err::kPathAccess:
       return "accès refusé";
     case err::kDiskFull:

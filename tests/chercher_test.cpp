@@ -138,7 +138,6 @@ TEST(ChercherLayout, MovesWrapAcrossColumnsAndEnds) {
 // A game on a rig: the picks are replayed from a copy of the random source.
 struct Game {
   explicit Game(Rig& r) : rig(r) {
-    rig.ui.activity = ActivityId::chercher;
     rig.ui.activity_title = "Chercher";
     rig.con.mouse().present = true;
   }
@@ -185,12 +184,7 @@ struct Game {
   }
   // Plays until the script ends; true when the game reached its end.
   bool play() {
-    try {
-      chercher(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { chercher(st); });
   }
 };
 

@@ -143,7 +143,6 @@ TEST(CompterList, ColumnsAndWidthByBlocksOfThirteen) {
 struct Game {
   explicit Game(const std::vector<std::string>& paragraphs) {
     mouse_reset(d.con);
-    d.ui.activity = ActivityId::compter;
     d.ui.activity_title = "Compter";
     for (const auto& p : paragraphs) d.st.paragraphs.push_back(cp850::from_utf8(p));
     d.st.paragraph_count = static_cast<int>(paragraphs.size());
@@ -179,12 +178,7 @@ struct Game {
     s.key(keys::kEnter);                   // the verdict's wait
   }
   bool play() {
-    try {
-      compter(d.st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { compter(d.st); });
   }
 };
 

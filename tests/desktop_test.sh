@@ -151,8 +151,12 @@ grep -qF "LIVRALO" <<<"$SCREEN" || fail "teacher: no title"
 
 # The pupils' entry: the pupil program on the school's class, its name list in a
 # red box (rows 5 to 7 at its left edge).
+handoff_before=$(cat "$work/data/point_lv.dat" 2>/dev/null || echo none)
 check_entry org.livralo.Livralo.Eleves.desktop pupils "CHOIX DU NOM" 26 5
 grep -qF "LIVRALO - CM1" <<<"$SCREEN" || fail "pupils: not on class CM1"
+# The class went to the run's own hand-off: the one other computers share is untouched.
+[ "$(cat "$work/data/point_lv.dat" 2>/dev/null || echo none)" = "$handoff_before" ] ||
+  fail "pupils: the data directory's hand-off file was written"
 
 # Started too small, the window is asked to take 80 x 25 and does.
 exec_words "$source_dir/packaging/desktop/org.livralo.Livralo.desktop"

@@ -25,7 +25,6 @@ using Recorder = test::ScreenRecorder;
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(std::string paragraph) {
     mouse_reset(con);
-    ui.activity = ActivityId::deviner;
     ui.activity_title = "Deviner";
     st.paragraphs = {cp850::from_utf8(paragraph), "un deux trois quatre cinq six sept huit "};
     st.paragraph_count = 2;
@@ -34,12 +33,7 @@ struct Desk : test::ExerciseDesk<Recorder> {
 
   // Plays until the activity returns (true) or the script runs out (false).
   bool play() {
-    try {
-      deviner(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { deviner(st); });
   }
 };
 
@@ -47,11 +41,7 @@ bool contains(const std::string& row, std::string_view text) {
   return row.find(text) != std::string::npos;
 }
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 // Every candidate of this paragraph is ABCD.
 const std::string kAbcd = repeated("abcd", 7);

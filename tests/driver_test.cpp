@@ -65,15 +65,7 @@ struct Room {
     if (read) p.marks[39] = 'O';
     write("classes/CM1.LVE", encode_roster(r));
   }
-  std::vector<std::string> run() {
-    pf.started.clear();
-    try {
-      run_suite(pf, suite_programs(), "activ_lv");
-    } catch (const ScriptExhausted&) {
-      // The script ended while the program waited: the test reads the screen.
-    }
-    return pf.started;
-  }
+  std::vector<std::string> run() { return test::run_programs(pf, "activ_lv"); }
   std::string text_at(int r, int c, int n) const {
     std::string bytes;
     for (int i = 0; i < n; ++i) bytes += static_cast<char>(con.char_at(r, c + i));

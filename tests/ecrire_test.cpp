@@ -23,11 +23,7 @@
 namespace lv {
 namespace {
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 TEST(EcrireMask, MarksElisionsAndCompoundsStayVisible) {
   struct Case {
@@ -132,7 +128,6 @@ struct Game {
   // Paragraph `chosen` of several, taken in the paragraph choice.
   Game(const std::vector<std::string>& paragraphs, int chosen) {
     mouse_reset(d.con);
-    d.ui.activity = ActivityId::ecrire;
     d.ui.activity_title = "Ecrire";
     for (const auto& p : paragraphs) d.st.paragraphs.push_back(cp850::from_utf8(p));
     d.st.paragraph_count = static_cast<int>(paragraphs.size());
@@ -156,12 +151,7 @@ struct Game {
     typed(word);
   }
   bool play() {
-    try {
-      ecrire(d.st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { ecrire(d.st); });
   }
 };
 

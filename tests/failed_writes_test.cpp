@@ -195,9 +195,7 @@ FlowRun run_flow(const Flow& flow, const Fault* fault = nullptr, int nth = 0) {
     files::FaultPlan plan(d.pf.sys);
     if (fault != nullptr) plan.fail(fault->op, nth, fault->errnum);
     try {
-      run_suite(d.pf, programs, flow.first_program);
-    } catch (const ScriptExhausted&) {
-      // The flow has ended on a screen that waits.
+      test::run_programs(d.pf, programs, flow.first_program);  // ends on a screen that waits
     } catch (const ErrorScreenShown&) {
       // The failure is named; the flow goes no further.
     }
@@ -238,7 +236,7 @@ TEST(FailedWrites, EveryCallOfEveryWriterFailsInTurnAndNoFileIsTorn) {
         // is named as such.
         if (run.error_screen) {
           const bool named =
-              run.screen.find(message_of(basic_error_from_errno(fault.errnum))) !=
+              run.screen.find(message_of(files::data_error_from_errno(fault.errnum))) !=
                   std::string::npos ||
               run.screen.find(message_of(err::kSettingsUnreadable)) != std::string::npos;
           EXPECT_TRUE(named) << where << "\n" << run.screen;
@@ -275,7 +273,9 @@ TEST(FailedWrites, TheSettingsFileIsOldOrNew) {
       }
       EXPECT_TRUE(after == before || after == format_settings(newer)) << where;
       if (after != format_settings(newer)) {
-        EXPECT_EQ(code, basic_error_from_errno(fault.errnum)) << where;
+        EXPECT_EQ(code, files::data_error_from_errno(fault.errnum)) << where;
+      } else {
+        EXPECT_EQ(code, 0) << where << ": the new settings have their name, which is no error";
       }
       EXPECT_EQ(leftovers(dir.path), std::vector<std::string>{}) << where;
     }

@@ -116,12 +116,11 @@ struct Desk {
   static void put(const fs::path& p) { files::write_file_atomic(p, "Titre\nUn.\n"); }
   // The chooser until a file is chosen, Escape, or the end of the script.
   std::optional<ChosenFile> run(bool* waiting = nullptr) {
-    try {
-      return choose_import_file(rig.ui, {home, data, drive});
-    } catch (const ScriptExhausted&) {
-      if (waiting) *waiting = true;
-      return std::nullopt;
-    }
+    std::optional<ChosenFile> chosen;
+    const bool ended =
+        test::runs_to_its_end([&] { chosen = choose_import_file(rig.ui, {home, data, drive}); });
+    if (!ended && waiting) *waiting = true;
+    return chosen;
   }
 };
 
@@ -146,10 +145,7 @@ TEST(FileChooserScreen, ListsTheHomeFolderFoldersFirst) {
   const fs::path home = fixed.dir.path / "prof";
   fs::create_directories(home / "Contes");
   Desk::put(home / "lecture.txt");
-  try {
-    choose_import_file(fixed.ui, {home, home, home});
-  } catch (const ScriptExhausted&) {
-  }
+  test::runs_to_its_end([&] { choose_import_file(fixed.ui, {home, home, home}); });
   fixed.con.locate(4, 13);
   fixed.con.color(15, 1);
   fixed.con.print(std::string(66, ' '));

@@ -321,11 +321,13 @@ TEST(Files, AFaultPlanFailsTheChosenCallAndTheOldFileStays) {
     int code;
   };
   const Case cases[] = {
-      {files::Op::open, 1, EROFS, err::kPermissionDenied},
+      {files::Op::open, 1, EROFS, err::kAccessRefused},
       {files::Op::write, 1, ENOSPC, err::kDiskFull},
       {files::Op::fsync, 1, EIO, err::kDeviceIo},
       {files::Op::close, 1, EDQUOT, err::kDiskFull},
-      {files::Op::rename, 1, EROFS, err::kPermissionDenied},
+      {files::Op::rename, 1, EROFS, err::kAccessRefused},
+      {files::Op::open, 1, EACCES, err::kAccessRefused},
+      {files::Op::rename, 1, EPERM, err::kAccessRefused},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
@@ -375,7 +377,7 @@ TEST(Files, FailedWritesKeepTheOldFile) {
     const char* what;
     int code;
   };
-  for (const Case c : {Case{"full", err::kDiskFull}, Case{"read-only", err::kPermissionDenied}}) {
+  for (const Case c : {Case{"full", err::kDiskFull}, Case{"read-only", err::kAccessRefused}}) {
     test::Rig rig;
     const fs::path classes = rig.dir.path / "classes";
     fs::create_directories(classes);
@@ -429,6 +431,44 @@ TEST(Files, FailedWritesKeepTheOldFile) {
     });
     if (status == kSkip) GTEST_SKIP() << "no mounts allowed here";
     EXPECT_EQ(status, 0) << c.what;
+  }
+}
+
+// An access refused in the data directory (a lock file made 0644 by another
+// account, a class folder this account may not write) is not a write-protected
+// floppy: it has its own number, and names the file the user must see to, never
+// the hidden temporary.
+TEST(Files, AnAccessRefusedNamesTheFileAndIsNotAFloppyError) {
+  struct Case {
+    const char* what;
+    files::Op op;
+    int errnum;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"lock file", files::Op::open, EACCES, "CM1.LVE.lck"},
+      {"temporary in the folder", files::Op::open, EACCES, "CM1.LVE"},
+      {"read-only folder", files::Op::open, EROFS, "CM1.LVE"},
+      {"rename", files::Op::rename, EPERM, "CM1.LVE"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path p = dir.path / "CM1.LVE";
+    put(p, "old");
+    files::System sys = files::system_calls();
+    files::FaultPlan plan(sys);
+    plan.fail(c.op, 1, c.errnum);
+    try {
+      if (std::string(c.file).ends_with(".lck")) {
+        files::Lock lock(p, 5.0, sys);
+      } else {
+        files::write_file_atomic(p, "new", {}, {}, sys);
+      }
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, err::kAccessRefused) << c.what;
+      EXPECT_EQ(e.path, (dir.path / c.file).string()) << c.what;
+    }
   }
 }
 

@@ -59,6 +59,10 @@ TEST(FuzzCorpus, Document) {
   replay("document", fuzz::check_document);
 }
 
+TEST(FuzzCorpus, TextMove) {
+  replay("text_move", fuzz::check_text_move);
+}
+
 // Rosters whose count is out of range or not a plain number are refused as damaged.
 TEST(FuzzCorpus, RostersWithABadCountAreRefused) {
   for (const char* name : {"count_40", "count_minus", "count_text", "count_2x"}) {

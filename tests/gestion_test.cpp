@@ -59,12 +59,8 @@ struct Room {
   }
   std::string read(const std::string& rel) const { return files::read_file(desk.dir.path / rel); }
   std::vector<std::string> run() {
-    desk.pf.started.clear();
-    try {
-      run_suite(desk.pf, {{"gestion", gestion_main}, {"menu", [](Platform&) {}}}, "gestion");
-    } catch (const ScriptExhausted&) {
-    }
-    return desk.pf.started;
+    return test::run_programs(desk.pf, {{"gestion", gestion_main}, {"menu", [](Platform&) {}}},
+                              "gestion");
   }
   std::vector<ClassText> texts() { return read_texts_for_editing(desk.pf, "CM1"); }
   std::string row(int r) const { return screen_row_utf8(desk.con.screen(), r); }
@@ -607,17 +603,11 @@ TEST(Gestion, LimitsAreSaidOnTheSpot) {
 TEST(Gestion, TheTitleLimitKeepsThePupilListsParagraphCountsInView) {
   // The longest title the editor takes, in the pupil program's text list.
   test::Rig rig;
-  rig.ui.flavour = Flavour::pupils;
+  rig.ui.style = pupil_screen_style();
   rig.write("classes/CM1.TXT", format_class_texts({{std::string(kTitleMax, 'M'), {"Un."}}}));
   const HandOff read_as{0, 1, 1, 0, 0, 1, 1, "CM1.LVE"};
-  PupilProgram prog{rig.ui, read_as, "CM1.LVE", "CM1", {}, {}, 0};
-  bool waiting = false;
-  try {
-    text_choice(prog);
-  } catch (const ScriptExhausted&) {
-    waiting = true;
-  }
-  EXPECT_TRUE(waiting);
+  PupilProgram prog{rig.ui, read_as, "CM1", {}, {}};
+  EXPECT_FALSE(test::runs_to_its_end([&] { text_choice(prog); }));  // the list waits
   EXPECT_EQ(rig.text_at(10, 56, 10), "(1 parag.)") << rig.screen();
 }
 
@@ -684,6 +674,44 @@ TEST(Gestion, DeletingAndReplacingADamagedFileStartOnNon) {
   EXPECT_EQ(room.desk.bg_at(22, 51), p.black) << "oui";
 }
 
+// The disk stops a deletion once the roster is replaced: the editor says that
+// it is begun and will be completed, not that it failed; a flush that fails
+// after a rename leaves the deletion made and is said once.
+TEST(Gestion, ADeletionStoppedByTheDiskSaysWhatHappens) {
+  const struct {
+    files::Op op;
+    int nth;
+    const char* shown;
+  } cases[] = {
+      {files::Op::rename, 3,
+       "Suppression commencée : elle sera terminée dès que le disque le permettra."},
+      {files::Op::fsync, 4, "Texte 2 supprimé. (écriture non confirmée par le disque)"},
+  };
+  for (const auto& c : cases) {
+    Room room(three_texts());
+    item(room.sb(), 5);
+    item(room.sb(), 2);
+    room.sb().ext(kUp).key(kEnter);  // "oui"
+    // The calls made before "oui", counted in a run that stops there.
+    int before = 0;
+    {
+      Room dry(three_texts());
+      item(dry.sb(), 5);
+      item(dry.sb(), 2);
+      files::FaultPlan count(dry.desk.pf.sys);
+      dry.run();
+      before = count.calls(c.op);
+    }
+    {
+      files::FaultPlan plan(room.desk.pf.sys);
+      plan.fail(c.op, before + c.nth, c.op == files::Op::rename ? ENOSPC : EIO);
+      room.run();
+    }
+    EXPECT_NE(room.screen().find(c.shown), std::string::npos) << room.screen();
+    EXPECT_EQ(room.screen().find("ATTENTION"), std::string::npos) << room.screen();
+  }
+}
+
 TEST(Gestion, ACrashBetweenTheTwoReplacementsIsCompletedWhenTheEditorOpensTheClass) {
   Room room(three_texts());
   TextMove m;
@@ -713,7 +741,7 @@ TEST(Gestion, ADiskFullOrReadOnlyWhileSavingShowsTheErrorScreenAndKeepsTheOldFil
     int errnum;
     const char* message;
   } cases[] = {{"full", files::Op::write, ENOSPC, "Disque plein"},
-               {"read-only", files::Op::open, EROFS, "Disquette protégée"}};
+               {"read-only", files::Op::open, EROFS, "Accès refusé : classes/CM1.LVE.lck"}};
   const auto type_a_text = [](ScriptedBackend& s) {
     item(s, 1);
     s.type("Titre").key(kEnter).type(kLongEnough).key(kTab);
@@ -776,7 +804,9 @@ TEST(Gestion, AClassInUseWhileSavingOffersToTryAgainWithTheTextKept) {
 }
 
 TEST(Gestion, ADeletionCutShortAtAnyReplacementIsCompletedByTheNextProgram) {
-  // Three replacements in turn: the journal, the roster, the text file.
+  // Three replacements in turn: the journal, the roster, the text file. Cut
+  // short before the roster is replaced, the deletion fails and did not happen;
+  // after, it is begun and the next program completes it.
   for (int nth = 1; nth <= 3; ++nth) {
     Room room(three_texts());
     Roster r = decode_roster(room.read("classes/CM1.LVE"));
@@ -786,14 +816,19 @@ TEST(Gestion, ADeletionCutShortAtAnyReplacementIsCompletedByTheNextProgram) {
     {
       files::FaultPlan plan(room.desk.pf.sys);
       plan.fail(files::Op::rename, nth, EIO);
-      EXPECT_NE(test::run_error_code(
-                    [&] { delete_class_text(room.desk.pf, "CM1", 2, three_texts()[1]); }),
-                0)
-          << nth;
+      TextSave result = TextSave::saved;
+      const int code = test::run_error_code(
+          [&] { result = delete_class_text(room.desk.pf, "CM1", 2, three_texts()[1]); });
+      if (nth < 3) {
+        EXPECT_NE(code, 0) << nth;
+      } else {
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(result, TextSave::begun);
+      }
     }
     room.run();  // the next program to open the class
     const Roster after = decode_roster(room.read("classes/CM1.LVE"));
-    if (nth == 1) {  // the journal was never written: nothing happened
+    if (nth < 3) {  // no file of the class was replaced: nothing happened
       EXPECT_EQ(room.read("classes/CM1.TXT"), texts);
       EXPECT_EQ(room.read("classes/CM1.LVE"), roster);
     } else {

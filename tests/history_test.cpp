@@ -192,7 +192,7 @@ struct Desk : test::ExerciseDesk<> {
     st.texts = load_class_texts(pf, "CM1", ParagraphForm::trimmed);
     st.pupil_number = 2;
     st.roster_name = "CM1.LVE";
-    st.surname = "DURAND";
+    st.ui.surname = "DURAND";
     ui.first_name = "Théo"_cp;
     st.text_number = 3;
     st.text_title = st.texts[2].title;

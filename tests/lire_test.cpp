@@ -72,7 +72,6 @@ constexpr double kAfterThePresentation_s = 5000;
 // A session on a rig with the paragraphs given; the script is built step by step.
 struct Session {
   Session(Rig& r, const std::vector<std::string>& paragraphs) : rig(r) {
-    rig.ui.activity = ActivityId::lire;
     rig.ui.activity_title = "Lire";
     st.paragraphs = paragraphs;
     st.paragraph_count = static_cast<int>(paragraphs.size());
@@ -92,12 +91,7 @@ struct Session {
   }
   void next_presentation() { rig.sb.after(kAfterThePresentation_s).key(keys::kEnter); }
   bool run() {
-    try {
-      lire(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { lire(st); });
   }
   // The time shown for reading k on the results screen.
   std::string time_shown(int k, int length) const { return rig.text_at(4 + 2 * k, 26, length); }
@@ -107,7 +101,7 @@ TEST(LireSession, SevenReadingsThenTheResults) {
   Rig rig;
   rig.ui.first_name = "Léa"_cp;
   Session s{rig, {"Un petit texte. ", repeat_words("mot", 60)}};
-  s.st.surname = "Martin";
+  s.st.ui.surname = "Martin";
   s.speed(1);
   rig.sb.ext(keys::kDown).key(keys::kEnter);  // paragraph 2
   const double times[] = {30, 5, 12, 8, 9, 11, 0};

@@ -13,11 +13,7 @@
 namespace lv {
 namespace {
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 TEST(MemoryPanel, TheWordsUsedAreTheWholeLinesAboveTheEntryBox) {
   struct Case {

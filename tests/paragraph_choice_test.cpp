@@ -60,7 +60,7 @@ TEST(TooShortNotice, RestartsTheProgramWhichComesBackWithoutAdvice) {
   test::run_programs(rig, "activ_lv");
   ASSERT_EQ(rig.text_at(3, 31, 20), "ACTIVITES de LIVRALO");
 
-  for (int kind : {1, 2}) {
+  for (TooShort kind : {TooShort::text, TooShort::paragraph}) {
     ExerciseState st{rig.ui};
     rig.ui.activity_title = "Compter";
     rig.sb.key(13);
@@ -70,13 +70,13 @@ TEST(TooShortNotice, RestartsTheProgramWhichComesBackWithoutAdvice) {
     } catch (const StartProgram& s) {
       started = s.name;
     }
-    EXPECT_EQ(started, "activ_lv") << kind;
-    EXPECT_EQ(rig.bg_at(12, 40), 1) << kind;
+    EXPECT_EQ(started, "activ_lv") << static_cast<int>(kind);
+    EXPECT_EQ(rig.bg_at(12, 40), 1) << static_cast<int>(kind);
   }
 
   Rig shown;
   ExerciseState st{shown.ui};
-  EXPECT_THROW(too_short_notice(st, 2), ScriptExhausted);
+  EXPECT_THROW(too_short_notice(st, TooShort::paragraph), ScriptExhausted);
   EXPECT_EQ(shown.text_at(12, 26, 30), "Le paragraphe est trop court !");
   EXPECT_EQ(shown.fg_at(12, 26), 12);
   EXPECT_EQ(shown.con.beeps, 1);
@@ -89,13 +89,13 @@ TEST(TooShortNotice, RestartsTheProgramWhichComesBackWithoutAdvice) {
 
 TEST(TooLongNotice, SaysTheParagraphIsTooLongAndRestartsAsTheTooShortOneDoes) {
   struct Case {
-    int kind;
+    TooLong kind;
     const char* message;  // centred on row 12
     int col;
   };
   const Case cases[] = {
-      {1, "Le premier paragraphe est trop long !", 22},
-      {2, "Le paragraphe est trop long !", 26},
+      {TooLong::first_paragraph, "Le premier paragraphe est trop long !", 22},
+      {TooLong::paragraph, "Le paragraphe est trop long !", 26},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -108,7 +108,7 @@ TEST(TooLongNotice, SaysTheParagraphIsTooLongAndRestartsAsTheTooShortOneDoes) {
     } catch (const StartProgram& s) {
       started = s.name;
     }
-    EXPECT_EQ(started, "activ_lv") << c.kind;
+    EXPECT_EQ(started, "activ_lv") << c.message;
     EXPECT_EQ(rig.bg_at(12, 40), 1) << "cleared in blue before the restart";
 
     Rig shown;
@@ -116,7 +116,7 @@ TEST(TooLongNotice, SaysTheParagraphIsTooLongAndRestartsAsTheTooShortOneDoes) {
     shown.ui.activity_title = "Trouver";
     EXPECT_THROW(too_long_notice(waiting, c.kind), ScriptExhausted);
     EXPECT_EQ(shown.text_at(2, 37, 7), "TROUVER") << "the title frame";
-    EXPECT_EQ(shown.find_on_row(12, c.message), c.col) << c.kind;
+    EXPECT_EQ(shown.find_on_row(12, c.message), c.col) << c.message;
     EXPECT_EQ(shown.fg_at(12, c.col), 12);
     EXPECT_EQ(shown.con.beeps, 1);
     EXPECT_EQ(shown.text_at(23, 39, 3), "◄─┘");

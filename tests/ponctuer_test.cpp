@@ -35,11 +35,7 @@ const std::string kRule = [] {
   return line;
 }();
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 enum Variant { with_capitals = 1, without_capitals = 2 };
 
@@ -47,7 +43,6 @@ struct Desk : test::ExerciseDesk<Recorder> {
   // The script starts in the editor unless `script_start` is false.
   explicit Desk(const std::string& paragraph, Variant v = with_capitals, bool script_start = true) {
     mouse_reset(con);
-    ui.activity = ActivityId::ponctuer;
     ui.activity_title = "Ponctuer";
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;
@@ -75,12 +70,7 @@ struct Desk : test::ExerciseDesk<Recorder> {
     if (then == model_again) sb.key(kEnter);  // "Relis le texte"
   }
   bool play() {
-    try {
-      ponctuer(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { ponctuer(st); });
   }
 };
 

@@ -72,11 +72,8 @@ TEST(PupilIdentity, TheMarkFollowsThePupilWhenRecordsShiftBeforeTheExerciseProgr
   for (char c : std::string("Le chat dort.")) s.key(static_cast<uint8_t>(c));
   s.key(13);           // the Enter prompt after the copy
   s.after(3).key(13);  // the prompt after the mark is stored
-  try {
-    run_suite(rig.pf, programs, "eleve_lv");
-  } catch (const ScriptExhausted&) {
-    // The advice box waits again: "Lire" is still to do.
-  }
+  // The advice box waits again at the end: "Lire" is still to do.
+  test::run_programs(rig.pf, programs, "eleve_lv");
   EXPECT_EQ(s.remaining(), 0u);
   EXPECT_NE(rig.screen().find("Tom, un conseil :"), std::string::npos) << rig.screen();
   const Roster r = read_roster(rig.pf, kRoster);
@@ -138,7 +135,7 @@ TEST(PupilIdentity, EachMarkGoesToTheRecordHoldingTheNamesOrNowhere) {
     d.st.texts = load_class_texts(d.pf, "CM1", ParagraphForm::trimmed);
     d.st.text_number = 1;
     d.st.pupil_number = 2;
-    d.st.surname = "BERNARD";
+    d.st.ui.surname = "BERNARD";
     d.ui.first_name = "Tom";
     d.st.pupil_names = name_fields("BERNARD", "Tom");
     delete_pupil(d.pf, kRoster, still_there ? 1 : 2);

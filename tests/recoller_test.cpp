@@ -30,7 +30,6 @@ using Script = std::function<void(ScriptedBackend&)>;
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::vector<std::string>& paragraphs, bool past_instructions = true) {
     mouse_reset(con);
-    ui.activity = ActivityId::recoller;
     ui.activity_title = "Recoller";
     for (const std::string& p : paragraphs) st.paragraphs.push_back(cp850::from_utf8(p));
     st.paragraph_count = static_cast<int>(paragraphs.size());
@@ -38,20 +37,11 @@ struct Desk : test::ExerciseDesk<Recorder> {
   }
   // Plays until the activity returns (true) or the script runs out (false).
   bool play() {
-    try {
-      recoller(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { recoller(st); });
   }
 };
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 // An answer: the "Exact" flash or the explanation after it waits for a
 // moment, cut short by a key.

@@ -30,7 +30,6 @@ using Script = std::function<void(ScriptedBackend&)>;
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::string& paragraph, bool past_instructions = true) {
     mouse_reset(con);
-    ui.activity = ActivityId::reconstituer;
     ui.activity_title = "Reconstituer";
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;
@@ -38,20 +37,11 @@ struct Desk : test::ExerciseDesk<Recorder> {
   }
   // Plays until the activity returns (true) or the script runs out (false).
   bool play() {
-    try {
-      reconstituer(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { reconstituer(st); });
   }
 };
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 // A word the pupil types, ended by the space bar as this entry allows.
 void word(ScriptedBackend& s, std::string_view w) {
@@ -315,7 +305,6 @@ TEST(Reconstituer, ALongParagraphIsShownWholeWhereTheScreenHasRoom) {
   const std::string paragraph = repeated("abcde", 129) + "zzzzz ";
   test::ExerciseDesk<test::ScreensShown> d;
   mouse_reset(d.con);
-  d.ui.activity = ActivityId::reconstituer;
   d.ui.activity_title = "Reconstituer";
   d.st.paragraphs = {paragraph};
   d.st.paragraph_count = 1;

@@ -51,7 +51,6 @@ struct Copy : test::ExerciseDesk<Recorder> {
   explicit Copy(std::vector<std::string> paragraphs) {
     mouse_reset(con);
     mouse_show(con);
-    ui.activity = ActivityId::recopier;
     ui.activity_title = "Recopier";
     st.paragraph_count = static_cast<int>(paragraphs.size());
     st.paragraphs = std::move(paragraphs);
@@ -162,12 +161,7 @@ TEST(Recopier, KeysChecksAndErrors) {
   }
 }
 
-// Words "abcd" repeated, each followed by `gap`.
-std::string repeated(int n, const std::string& gap = " ") {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "abcd" + gap;
-  return s;
-}
+using test::repeated;
 
 TEST(Recopier, CountsEveryCharacterToTypeForTheMark) {
   // Three first-try errors: 10 - 1 from 200 characters to type, 10 - 3 under.
@@ -180,14 +174,14 @@ TEST(Recopier, CountsEveryCharacterToTypeForTheMark) {
     int mark;
   };
   const Case cases[] = {
-      {"79 + 79 + 42 characters", repeated(3) + "abcd   " + repeated(36) + "ab ",
-       repeated(40) + "ab", 9},
-      {"79 + 79 + 41 characters", repeated(3) + "abcd   " + repeated(36) + "a ", repeated(40) + "a",
-       7},
+      {"79 + 79 + 42 characters", repeated("abcd", 3) + "abcd   " + repeated("abcd", 36) + "ab ",
+       repeated("abcd", 40) + "ab", 9},
+      {"79 + 79 + 41 characters", repeated("abcd", 3) + "abcd   " + repeated("abcd", 36) + "a ",
+       repeated("abcd", 40) + "a", 7},
       {"79 + 41 + 80 characters, the last word ending in column 80",
-       repeated(24) + "a " + w80 + " ", repeated(24) + "a" + w80, 9},
-      {"79 + 41 + 79 characters", repeated(24) + "a " + w80.substr(1) + " ",
-       repeated(24) + "a" + w80.substr(1), 7},
+       repeated("abcd", 24) + "a " + w80 + " ", repeated("abcd", 24) + "a" + w80, 9},
+      {"79 + 41 + 79 characters", repeated("abcd", 24) + "a " + w80.substr(1) + " ",
+       repeated("abcd", 24) + "a" + w80.substr(1), 7},
   };
   for (const Case& c : cases) {
     Copy copy({c.paragraph});
@@ -269,9 +263,9 @@ TEST(Recopier, CopiesTheChosenParagraph) {
 }
 
 TEST(Recopier, AParagraphBeyondSixLinesIsCutAfterTheSixth) {
-  Copy copy({repeated(16 * 7)});
+  Copy copy({repeated("abcd", 16 * 7)});
   choose_mode(copy.sb, 2);
-  std::string keys = repeated(16 * 6);
+  std::string keys = repeated("abcd", 16 * 6);
   keys.pop_back();  // any key would answer the Enter prompt
   type_copy(copy.sb, keys);
   EXPECT_THROW(recopier(copy.st), ScriptExhausted);  // at the Enter prompt

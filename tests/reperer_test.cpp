@@ -179,19 +179,14 @@ struct Pupil : ScriptedBackend {
 
 struct Game : test::ExerciseDesk<Pupil> {
   explicit Game(const std::string& paragraph) {
-    ui.activity = ActivityId::reperer;
     ui.activity_title = "Repérer"_cp;
     st.paragraphs = {paragraph};
     st.paragraph_count = 1;
   }
   bool play() {
-    try {
-      reperer(st);
-      return true;
-    } catch (const ScriptExhausted& e) {
-      std::cerr << e.what() << "\n" << Pupil::all(con.screen());
-      return false;
-    }
+    if (test::runs_to_its_end([&] { reperer(st); })) return true;
+    std::cerr << "the script has run out on\n" << Pupil::all(con.screen());
+    return false;
   }
 };
 

@@ -52,8 +52,8 @@ TEST(ResultsTable, Averages) {
   };
   for (const auto& c : cases) {
     const PupilRecord p = record_with(c.marks);
-    const Averages down = compute_averages(p, false);
-    const Averages even = compute_averages(p, true);
+    const Averages down = compute_averages(p, Rounding::down);
+    const Averages even = compute_averages(p, Rounding::half_even);
     EXPECT_EQ(down.per_text[0], c.text1_down) << c.name;
     EXPECT_EQ(even.per_text[0], c.text1_even) << c.name;
     EXPECT_NEAR(down.overall, c.overall, 1e-6) << c.name;
@@ -141,10 +141,9 @@ TEST(ResultsTable, HeadingAndOverallAverageCases) {
 
 TEST(ResultsTable, ThePupilProgramsVariant) {
   Rig rig;
-  rig.ui.flavour = Flavour::pupils;
   write_class(rig, record_with({{1, 1, 7}, {2, 1, 8}}, 2));
   rig.sb.key(13);
-  results_table(rig.ui, "CM1.LVE", 1);
+  results_table(rig.ui, "CM1.LVE", 1, ResultsVariant::pupils);
   test::expect_golden_screen(rig, "results_table_pupils");
   EXPECT_EQ(rig.text_at(2, 38, 5), "BILAN");
   EXPECT_EQ(rig.text_at(2, 43, 3), "   ");
@@ -156,7 +155,7 @@ TEST(ResultsTable, ThePupilProgramsVariant) {
   rig.sb.key(27);
   std::string started;
   try {
-    results_table(rig.ui, "CM1.LVE", 1);
+    results_table(rig.ui, "CM1.LVE", 1, ResultsVariant::pupils);
   } catch (const StartProgram& s) {
     started = s.name;
   }
@@ -176,9 +175,8 @@ TEST(ResultsTable, ThePupilProgramShowsNoTableWithoutMarksOrExercises) {
   };
   for (const auto& c : cases) {
     Rig rig;
-    rig.ui.flavour = Flavour::pupils;
     write_class(rig, record_with(c.marks, c.counter));
-    results_table(rig.ui, "CM1.LVE", 1);  // no script: it must not wait
+    results_table(rig.ui, "CM1.LVE", 1, ResultsVariant::pupils);  // no script: it must not wait
     EXPECT_EQ(rig.text_at(2, 38, 5) == "BILAN", c.title_left) << c.name;
     EXPECT_EQ(rig.row(7).find("┌"), std::string::npos) << c.name;
     EXPECT_EQ(rig.bg_at(10, 40), c.title_left ? 1 : 0) << c.name;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "tests/support/rig.h"
 
 namespace lv {
@@ -271,9 +274,10 @@ TEST(RosterUpgrade, FewPupilsGetBlankRecordsAfterThem) {
 TEST(RosterOperations, AddRenameDelete) {
   test::Rig rig;
   rig.write("classes/CM1.LVE", encode_roster(Roster{}));
-  EXPECT_TRUE(add_pupil(rig.pf, "CM1.LVE", "DUPONT", "Marie"));
-  EXPECT_TRUE(add_pupil(rig.pf, "CM1.LVE", "MARTIN", "Paul"));
-  EXPECT_TRUE(add_pupil(rig.pf, "cm1.lve", "DURAND", "Luc"));
+  EXPECT_EQ(add_pupil(rig.pf, "CM1.LVE", "DUPONT", "Marie"), AddPupil::added);
+  EXPECT_EQ(add_pupil(rig.pf, "CM1.LVE", "MARTIN", "Paul"), AddPupil::added);
+  EXPECT_EQ(add_pupil(rig.pf, "cm1.lve", "DURAND", "Luc"), AddPupil::added);
+  EXPECT_EQ(add_pupil(rig.pf, "CM1.LVE", "DURAND", "Luc"), AddPupil::names_taken);
   rename_pupil(rig.pf, "CM1.LVE", 2, "MARTINEZ", "Paulo");
   ASSERT_TRUE(record_mark(rig.pf, "CM1.LVE", 3, "DURAND", "Luc", 1, 1, 8));
   delete_pupil(rig.pf, "CM1.LVE", 1);
@@ -304,7 +308,7 @@ TEST(RosterOperations, AFortiethPupilIsRefused) {
   r.count = 39;
   rig.write("classes/CM1.LVE", encode_roster(r));
   const std::string before = rig.read("classes/CM1.LVE");
-  EXPECT_FALSE(add_pupil(rig.pf, "CM1.LVE", "X", "Y"));
+  EXPECT_EQ(add_pupil(rig.pf, "CM1.LVE", "X", "Y"), AddPupil::class_full);
   EXPECT_EQ(rig.read("classes/CM1.LVE"), before);
 }
 
@@ -405,6 +409,35 @@ TEST(RosterOperations, UpgradeInPlace) {
   rig.write("classes/CE1.LVE", "");
   EXPECT_TRUE(upgrade_roster(rig.pf, "CE1.LVE"));
   EXPECT_EQ(rig.read("classes/CE1.LVE"), encode_roster(Roster{}));
+}
+
+// The class folder's flush failing once the new roster has its name: the
+// change is made and is no error; the run is told that the disk did not confirm it.
+TEST(RosterOperations, AFlushFailingAfterTheRenameIsNotAnError) {
+  test::Rig rig;
+  Roster r;
+  r.count = 1;
+  r.records[0].surname = "DUPONT";
+  r.records[0].first_name = "Marie";
+  rig.write("classes/CM1.LVE", encode_roster(r));
+  {
+    files::FaultPlan plan(rig.pf.sys);
+    plan.fail(files::Op::fsync, 2, EIO);  // the file's own flush passes, the folder's fails
+    EXPECT_TRUE(record_mark(rig.pf, "CM1.LVE", 1, "DUPONT", "Marie", 1, 6, 7));
+  }
+  EXPECT_EQ(mark_cell(read_pupil(rig.pf, "CM1.LVE", 1), 1, 6), "07");
+  EXPECT_TRUE(rig.pf.write_unconfirmed);
+  // The file's own flush failing is a failed change, as before.
+  rig.pf.write_unconfirmed = false;
+  {
+    files::FaultPlan plan(rig.pf.sys);
+    plan.fail(files::Op::fsync, 1, EIO);
+    EXPECT_EQ(test::run_error_code(
+                  [&] { record_mark(rig.pf, "CM1.LVE", 1, "DUPONT", "Marie", 1, 6, 9); }),
+              err::kDeviceIo);
+  }
+  EXPECT_EQ(mark_cell(read_pupil(rig.pf, "CM1.LVE", 1), 1, 6), "07");
+  EXPECT_FALSE(rig.pf.write_unconfirmed);
 }
 
 }  // namespace

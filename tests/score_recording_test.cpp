@@ -45,7 +45,7 @@ struct Desk : test::ExerciseDesk<Row23Recorder> {
     st.texts = load_class_texts(pf, "CM1", ParagraphForm::trimmed);
     st.pupil_number = 2;
     st.roster_name = "CM1.LVE";
-    st.surname = "DURAND";
+    st.ui.surname = "DURAND";
     ui.first_name = "Théo"_cp;
     st.text_number = 3;
   }
@@ -208,6 +208,28 @@ TEST(ScoreRecording, AMarkForATextChangedMeanwhileIsNotWritten) {
   EXPECT_EQ(mark_cell(d.pupil(), 3, 2), "09");
 }
 
+// A mark whose roster has taken its name is stored, even when the class
+// folder's flush then fails: no error screen, the Enter prompt as after any
+// mark, and row 23 saying once that the disk did not confirm the write.
+TEST(ScoreRecording, AFlushFailingAfterTheRenameStillEndsOnTheEnterPrompt) {
+  Desk d;
+  d.st.mark = 7;
+  d.sb.after(1.5).key(13).after(1.5).key(13);
+  {
+    files::FaultPlan plan(d.pf.sys);
+    plan.fail(files::Op::fsync, 3, EIO);  // the roster's, the history's, then the folder's
+    record_score(d.st, 6);
+  }
+  EXPECT_EQ(mark_cell(d.pupil(), 3, 6), "07");
+  EXPECT_FALSE(d.sb.showed("ATTENTION"));
+  EXPECT_NE(d.row(23).find("Écriture non confirmée par le disque"), std::string::npos) << d.row(23);
+  EXPECT_NE(d.row(23).find("◄─┘"), std::string::npos) << d.row(23);
+  record_score(d.st, 5);
+  EXPECT_EQ(mark_cell(d.pupil(), 3, 5), "07");
+  EXPECT_EQ(d.row(23).find("confirmée"), std::string::npos) << "said once: " << d.row(23);
+  EXPECT_EQ(d.sb.remaining(), 0u);
+}
+
 TEST(ResultsScreen, LevelGaugeAndPercentage) {
   const struct {
     const char* name;
@@ -253,10 +275,10 @@ TEST(ResultsScreen, LevelGaugeAndPercentage) {
 
 TEST(LoadMarks, CellsNamesAndTheReadFlag) {
   Desk d;
-  d.st.surname.clear();
+  d.st.ui.surname.clear();
   d.ui.first_name.clear();
   load_marks(d.st);
-  EXPECT_EQ(d.st.surname, "DURAND");
+  EXPECT_EQ(d.st.ui.surname, "DURAND");
   EXPECT_EQ(d.ui.first_name, "Théo"_cp);
   EXPECT_EQ(d.st.mark_cells[0], "02");
   EXPECT_EQ(d.st.mark_cells[1], "  ");
@@ -277,7 +299,7 @@ TEST(LoadMarks, ARecordThatNowHoldsAnotherPupilIsRefused) {
   } catch (const RunError& e) {
     EXPECT_EQ(e.code, err::kBadRecordNumber);
   }
-  EXPECT_EQ(d.st.surname, "DURAND");
+  EXPECT_EQ(d.st.ui.surname, "DURAND");
 }
 
 }  // namespace

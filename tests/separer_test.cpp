@@ -67,7 +67,6 @@ void edit_blanks(ScriptedBackend& s, const std::string& from, const std::string&
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::string& paragraph) {
     mouse_reset(con);
-    ui.activity = ActivityId::separer;
     ui.activity_title = "Séparer"_cp;
     st.paragraphs = {cp850::from_utf8(paragraph)};
     st.paragraph_count = 1;
@@ -97,12 +96,7 @@ struct Desk : test::ExerciseDesk<Recorder> {
     if (then == model_again) sb.key(kEnter);  // "Relis le texte"
   }
   bool play() {
-    try {
-      separer(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { separer(st); });
   }
 };
 

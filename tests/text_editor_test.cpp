@@ -32,11 +32,10 @@ const std::string kFable =
 std::optional<EditResult> run_editor(test::Rig& rig, const ClassText& draft,
                                      const EditorStart& start = {}) {
   mouse_reset(rig.con);
-  try {
-    return edit_text(rig.ui, "Importer un texte", draft, draft, start);
-  } catch (const ScriptExhausted&) {
-    return std::nullopt;
-  }
+  std::optional<EditResult> result;
+  test::runs_to_its_end(
+      [&] { result = edit_text(rig.ui, "Importer un texte", draft, draft, start); });
+  return result;
 }
 
 TEST(WrappedRows, BreakAtBlanksAndCutOnlyAWordLongerThanARow) {

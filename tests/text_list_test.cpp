@@ -26,23 +26,21 @@ std::vector<ClassText> texts_of(int n, const std::vector<std::string>& paragraph
 
 struct TextRun {
   test::Rig rig;
-  HandOff read_as{123456, 1, 1, 0, 0, 2, 0, "CM1.LVE"};
-  PupilProgram prog{rig.ui, read_as, "CM1.LVE", "CM1", {}, {}, 4};
+  HandOff read_as{123456, 1, 1, 4, 0, 2, 0, "CM1.LVE"};  // pupil 4 chosen
+  PupilProgram prog{rig.ui, read_as, "CM1", {}, {}};
   std::string started;   // the program started, if any
   bool waiting = false;  // the script ran out while the list waited
 
   explicit TextRun(const std::vector<ClassText>& texts) {
-    rig.ui.flavour = Flavour::pupils;
+    rig.ui.style = pupil_screen_style();
     rig.ui.self_program = "eleve_lv";
     rig.write("classes/CM1.TXT", format_class_texts(texts));
   }
   void run() {
     try {
-      text_choice(prog);
+      waiting = !test::runs_to_its_end([&] { text_choice(prog); });
     } catch (const StartProgram& s) {
       started = s.name;
-    } catch (const ScriptExhausted&) {
-      waiting = true;
     }
   }
 };

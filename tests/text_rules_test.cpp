@@ -9,13 +9,15 @@
 
 #include "exercise/text/text_checks.h"
 #include "platform/cp850.h"
+#include "tests/support/rig.h"
 
 namespace lv {
 namespace {
 
+// The words with a blank between them, none after the last.
 std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += (i ? " " : "") + word;
+  std::string s = test::repeated(word, n);
+  s.pop_back();
   return s;
 }
 

@@ -43,30 +43,30 @@ using Script = std::function<void(ScriptedBackend&)>;
 TEST(YesNoPrompt, KeysAndClicksOnItsRow) {
   struct Case {
     const char* name;
-    Flavour flavour;
+    ScreenStyle style;
     Script script;
     int answer, beeps;
   };
   // The prompt starts at row 10, column 20: "[O]ui" is 20-24, "[N]on" 30-34.
   const Case cases[] = {
-      {"o key", Flavour::exercise, [](auto& s) { s.key('o'); }, 'O', 0},
-      {"N key", Flavour::exercise, [](auto& s) { s.key('N'); }, 'N', 0},
-      {"Enter", Flavour::exercise, [](auto& s) { s.key(13); }, 13, 0},
-      {"Escape", Flavour::exercise, [](auto& s) { s.key(27); }, 27, 0},
-      {"other keys", Flavour::exercise, [](auto& s) { s.key('x').ext(79).key('n'); }, 'N', 0},
-      {"click yes start", Flavour::exercise, [](auto& s) { s.click(10, 20); }, 'O', 0},
-      {"click yes end", Flavour::exercise, [](auto& s) { s.click(10, 25); }, 'O', 0},
-      {"click no start", Flavour::exercise, [](auto& s) { s.click(10, 30); }, 'N', 0},
-      {"click no end", Flavour::exercise, [](auto& s) { s.click(10, 34); }, 'N', 0},
-      {"click between", Flavour::exercise, [](auto& s) { s.click(10, 27).key('o'); }, 'O', 1},
-      {"click other row", Flavour::exercise, [](auto& s) { s.click(11, 21).click(10, 35).key(13); },
-       13, 2},
-      {"pupils: Enter ignored", Flavour::pupils, [](auto& s) { s.key(13).key(27); }, 27, 0},
-      {"pupils: clicks", Flavour::pupils, [](auto& s) { s.click(10, 31); }, 'N', 0},
+      {"o key", ScreenStyle{}, [](auto& s) { s.key('o'); }, 'O', 0},
+      {"N key", ScreenStyle{}, [](auto& s) { s.key('N'); }, 'N', 0},
+      {"Enter", ScreenStyle{}, [](auto& s) { s.key(13); }, 13, 0},
+      {"Escape", ScreenStyle{}, [](auto& s) { s.key(27); }, 27, 0},
+      {"other keys", ScreenStyle{}, [](auto& s) { s.key('x').ext(79).key('n'); }, 'N', 0},
+      {"click yes start", ScreenStyle{}, [](auto& s) { s.click(10, 20); }, 'O', 0},
+      {"click yes end", ScreenStyle{}, [](auto& s) { s.click(10, 25); }, 'O', 0},
+      {"click no start", ScreenStyle{}, [](auto& s) { s.click(10, 30); }, 'N', 0},
+      {"click no end", ScreenStyle{}, [](auto& s) { s.click(10, 34); }, 'N', 0},
+      {"click between", ScreenStyle{}, [](auto& s) { s.click(10, 27).key('o'); }, 'O', 1},
+      {"click other row", ScreenStyle{}, [](auto& s) { s.click(11, 21).click(10, 35).key(13); }, 13,
+       2},
+      {"pupils: Enter ignored", pupil_screen_style(), [](auto& s) { s.key(13).key(27); }, 27, 0},
+      {"pupils: clicks", pupil_screen_style(), [](auto& s) { s.click(10, 31); }, 'N', 0},
   };
   for (const Case& c : cases) {
     Desk d;
-    d.ui.flavour = c.flavour;
+    d.ui.style = c.style;
     c.script(d.sb);
     d.con.locate(10, 20);
     EXPECT_EQ(yes_no_prompt(d.ui), c.answer) << c.name;
@@ -173,7 +173,8 @@ TEST(ChoiceList, MovesWrapsAndClicks) {
   for (const Case& c : cases) {
     Desk d;
     c.script(d.sb);
-    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, 1, true, kLegendRow, kLegendCol), c.chosen)
+    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, 1, ListFrame::boxed, kLegendRow, kLegendCol),
+              c.chosen)
         << c.name;
     EXPECT_EQ(d.con.beeps, c.beeps) << c.name;
   }
@@ -185,7 +186,8 @@ TEST(ChoiceList, DrawsPaddedItemsAndTheHighlight) {
     Desk d;
     d.ui.colour_flag = colour_flag;
     d.sb.ext(80).key(13);
-    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, p.blue, true, kLegendRow, kLegendCol), 2);
+    EXPECT_EQ(
+        choice_list(d.ui, kTop, kCol, kItems, p.blue, ListFrame::boxed, kLegendRow, kLegendCol), 2);
     EXPECT_EQ(d.row_text(8, 29, 7), " un    ");
     EXPECT_EQ(d.row_text(9, 29, 7), " deux  ");
     EXPECT_EQ(d.fg_at(8, 30), p.white);
@@ -212,13 +214,13 @@ TEST(ChoiceList, StartsOnTheItemGiven) {
   for (const auto& c : cases) {
     Desk d;
     c.script(d.sb);
-    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, p.blue, true, kLegendRow, kLegendCol, c.start),
+    EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, p.blue, ListFrame::boxed, kLegendRow, kLegendCol, c.start),
               c.chosen)
         << c.name;
   }
   Desk d;
   d.sb.key('x');
-  EXPECT_THROW(choice_list(d.ui, kTop, kCol, kItems, p.blue, true, kLegendRow, kLegendCol, 3),
+  EXPECT_THROW(choice_list(d.ui, kTop, kCol, kItems, p.blue, ListFrame::boxed, kLegendRow, kLegendCol, 3),
                ScriptExhausted);
   EXPECT_EQ(d.bg_at(10, 30), p.grey);
   EXPECT_EQ(d.bg_at(8, 30), p.blue);
@@ -227,21 +229,28 @@ TEST(ChoiceList, StartsOnTheItemGiven) {
 TEST(ChoiceList, EscapeQuitPromptOrPupilZero) {
   Desk d;
   d.sb.key(27).key('n').ext(80).key(13);
-  EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, 1, false, kLegendRow, kLegendCol), 2);
+  EXPECT_EQ(choice_list(d.ui, kTop, kCol, kItems, 1, ListFrame::none, kLegendRow, kLegendCol), 2);
   EXPECT_TRUE(d.sb.showed("Quitter"));
 
   Desk pupils;
-  pupils.ui.flavour = Flavour::pupils;
+  pupils.ui.style = pupil_screen_style();
   pupils.sb.ext(80).key(27);
-  EXPECT_EQ(choice_list(pupils.ui, kTop, kCol, kItems, 1, false, 23, kLegendCol), 0);
+  EXPECT_EQ(choice_list(pupils.ui, kTop, kCol, kItems, 1, ListFrame::none, 23, kLegendCol), 0);
   EXPECT_FALSE(pupils.sb.showed("Quitter"));
 }
 
 // --- Typed entry ---
 
+// The options of the activities whose entries take "*" for help.
+constexpr EntryOptions kEcrire{.star_is_help = true, .star_legend = {51, 60}};
+constexpr EntryOptions kRecoller{
+    .star_is_help = true, .star_legend = {39, 57}, .warnings = Row23Blank::in_colours_set};
+constexpr EntryOptions kReconstituer{
+    .star_is_help = true, .star_legend = {51, 60}, .blank_first = true};
+
 struct EntryCase {
   const char* name;
-  ActivityId activity;
+  EntryOptions opts;
   int max_len, lo, hi;
   Script script;
   std::string result;  // UTF-8
@@ -251,49 +260,48 @@ struct EntryCase {
 
 TEST(TypedEntry, Cases) {
   const EntryCase cases[] = {
-      {"digits", ActivityId::none, 5, 48, 57, [](auto& s) { s.type("12").key(13); }, "12", 0, ""},
-      {"a letter ends a digits entry", ActivityId::none, 5, 48, 57, [](auto& s) { s.type("12a"); },
+      {"digits", EntryOptions{}, 5, 48, 57, [](auto& s) { s.type("12").key(13); }, "12", 0, ""},
+      {"a letter ends a digits entry", EntryOptions{}, 5, 48, 57, [](auto& s) { s.type("12a"); },
        "12", 0, "Des chiffres !"},
-      {"a first letter starts again", ActivityId::none, 5, 48, 57,
+      {"a first letter starts again", EntryOptions{}, 5, 48, 57,
        [](auto& s) { s.type("a").after(3).type("3").key(13); }, "3", 1, "Des chiffres !"},
-      {"letters warning", ActivityId::none, 8, 65, 90, [](auto& s) { s.type("AB1"); }, "AB", 0,
+      {"letters warning", EntryOptions{}, 8, 65, 90, [](auto& s) { s.type("AB1"); }, "AB", 0,
        "Des lettres !"},
-      {"full field", ActivityId::none, 3, 48, 57, [](auto& s) { s.type("1234").key(13); }, "123", 1,
+      {"full field", EntryOptions{}, 3, 48, 57, [](auto& s) { s.type("1234").key(13); }, "123", 1,
        ""},
-      {"capitals keep accents", ActivityId::none, 10, 32, 255,
+      {"capitals keep accents", EntryOptions{}, 10, 32, 255,
        [](auto& s) { s.type(" élève ").key(13); }, "ÉLÈVE", 0, ""},
-      {"blank ends when lo is 33", ActivityId::none, 10, 33, 255, [](auto& s) { s.type("ab "); },
+      {"blank ends when lo is 33", EntryOptions{}, 10, 33, 255, [](auto& s) { s.type("ab "); },
        "AB", 0, ""},
-      {"Backspace and Left erase", ActivityId::none, 10, 33, 255,
+      {"Backspace and Left erase", EntryOptions{}, 10, 33, 255,
        [](auto& s) { s.key(8).type("abc").key(8).ext(75).type("x").key(13); }, "AX", 0, ""},
-      {"other extended keys ignored", ActivityId::none, 10, 33, 255,
+      {"other extended keys ignored", EntryOptions{}, 10, 33, 255,
        [](auto& s) { s.type("a").ext(72).ext(77).key(13); }, "A", 0, ""},
-      {"empty Enter starts again", ActivityId::none, 5, 48, 57,
+      {"empty Enter starts again", EntryOptions{}, 5, 48, 57,
        [](auto& s) { s.key(13).type("7").key(13); }, "7", 1, ""},
-      {"empty allowed when hi is 115", ActivityId::none, 5, 48, 115, [](auto& s) { s.key(13); }, "",
+      {"empty allowed when hi is 115", EntryOptions{}, 5, 48, 115, [](auto& s) { s.key(13); }, "",
        0, ""},
-      {"Escape then no: starts again", ActivityId::none, 5, 48, 57,
+      {"Escape then no: starts again", EntryOptions{}, 5, 48, 57,
        [](auto& s) { s.type("4").key(27).key('n').type("5").key(13); }, "5", 2, "Quitter"},
-      {"Escape then no, hi 115: empty", ActivityId::none, 5, 48, 115,
+      {"Escape then no, hi 115: empty", EntryOptions{}, 5, 48, 115,
        [](auto& s) { s.type("4").key(27).key('n'); }, "", 1, "Quitter"},
-      {"star in Ecrire", ActivityId::ecrire, 10, 65, 255, [](auto& s) { s.type("ab*"); }, "*", 0,
-       ""},
-      {"star typed elsewhere", ActivityId::lire, 10, 33, 255, [](auto& s) { s.type("a*").key(13); },
+      {"star in Ecrire", kEcrire, 10, 65, 255, [](auto& s) { s.type("ab*"); }, "*", 0, ""},
+      {"star typed elsewhere", EntryOptions{}, 10, 33, 255, [](auto& s) { s.type("a*").key(13); },
        "A*", 0, ""},
-      {"row 23 click, Recoller", ActivityId::recoller, 10, 65, 255,
-       [](auto& s) { s.click(23, 57); }, "*", 0, ""},
-      {"row 23 click, Reconstituer", ActivityId::reconstituer, 10, 65, 255,
-       [](auto& s) { s.click(23, 51); }, "*", 0, ""},
-      {"other clicks beep", ActivityId::ecrire, 10, 65, 255,
+      {"row 23 click, Recoller", kRecoller, 10, 65, 255, [](auto& s) { s.click(23, 57); }, "*", 0,
+       ""},
+      {"row 23 click, Reconstituer", kReconstituer, 10, 65, 255, [](auto& s) { s.click(23, 51); },
+       "*", 0, ""},
+      {"other clicks beep", kEcrire, 10, 65, 255,
        [](auto& s) { s.click(23, 61).click(22, 55).type("B").key(13); }, "B", 2, ""},
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
     Desk d;
-    d.ui.activity = c.activity;
     c.script(d.sb);
     d.con.locate(12, 10);
-    EXPECT_EQ(cp850::to_utf8(typed_entry(d.ui, 14, 1, c.max_len, c.lo, c.hi)), c.result) << c.name;
+    EXPECT_EQ(cp850::to_utf8(typed_entry(d.ui, 14, 1, c.max_len, c.lo, c.hi, c.opts)), c.result)
+        << c.name;
     EXPECT_EQ(d.con.beeps, c.beeps) << c.name;
     if (*c.shown) {
       EXPECT_TRUE(d.sb.showed(c.shown)) << c.name;
@@ -436,7 +444,7 @@ TEST(RightButton, IsNoClickForAnyWait) {
        {23, 40, false, true},
        [](auto& s) { s.after(2).key('a'); },
        [](Ui& ui) {
-         enter_prompt(ui, 0, false);
+         enter_prompt(ui, 0, PromptEscape::ends_prompt);
          return 0;
        },
        0,
@@ -444,7 +452,7 @@ TEST(RightButton, IsNoClickForAnyWait) {
       {"choice list item 2",
        {11, 41, false, true},
        [](auto& s) { s.after(2).key(13); },
-       [&](Ui& ui) { return choice_list(ui, 10, 40, items, 4, true, 23, 35); },
+       [&](Ui& ui) { return choice_list(ui, 10, 40, items, 4, ListFrame::boxed, 23, 35); },
        1,
        3},
       {"yes/no prompt on O",

@@ -547,6 +547,46 @@ TEST(Transfer, AFailedImportLeavesTheClassWhollyOldOrWhollyNew) {
   }
 }
 
+// A flush of the class folder that fails once both files have taken their
+// names: the class is new, the transfer is said done, with a word that the disk
+// did not confirm it, and no error screen.
+TEST(Transfer, AFlushFailingAfterThePairIsInPlaceStillSaysItIsDone) {
+  const auto import_pair = [](Room& room) {
+    Room::put(room.classes / "CM1.LVE", roster_of("ANCIEN"));
+    Room::put(room.classes / "CM1.TXT", "old texts");
+    Room::put(room.floppy / "CM1.LVE", kNewRoster);
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+    room.sb.key(keys::kEscape);
+  };
+  int fsyncs = 0;
+  {
+    Room dry;
+    import_pair(dry);
+    files::FaultPlan count(dry.desk.pf.sys);
+    dry.run();
+    fsyncs = count.calls(files::Op::fsync);
+  }
+  int after_renames = 0;
+  for (int nth = 1; nth <= fsyncs; ++nth) {
+    Room room;
+    import_pair(room);
+    {
+      files::FaultPlan plan(room.desk.pf.sys);
+      plan.fail(files::Op::fsync, nth, EIO);
+      room.run();
+    }
+    const bool in_place = Room::get(room.classes / "CM1.LVE") == kNewRoster &&
+                          Room::get(room.classes / "CM1.TXT") == "new texts" &&
+                          Room::names(room.classes).size() == 2;
+    if (!in_place) continue;  // failed before the renames: the error screen said so
+    ++after_renames;
+    EXPECT_TRUE(room.showed("Transfert effectué.")) << nth << "\n" << room.screen();
+    EXPECT_TRUE(room.showed("non confirmée par le disque")) << nth << "\n" << room.screen();
+  }
+  EXPECT_GE(after_renames, 1);
+}
+
 // The disk fills before the roster is replaced: the class stays as it was and
 // the teacher reads why.
 TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {

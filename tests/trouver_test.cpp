@@ -30,11 +30,7 @@ using word_finding::Highlight;
 constexpr uint16_t kEnter = 13, kEscape = 27, kHome = 71, kUp = 72, kLeft = 75, kRight = 77,
                    kDown = 80;
 
-std::string repeated(const std::string& word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += word + " ";
-  return s;
-}
+using test::repeated;
 
 // "chat" then twelve times "souris": every turn draws "souris", and "chat",
 // under the highlight at the start, is a wrong answer.
@@ -43,7 +39,6 @@ const std::string kSouris = "chat " + repeated("souris", 12);
 struct Desk : test::ExerciseDesk<Recorder> {
   explicit Desk(const std::vector<std::string>& paragraphs, bool past_the_instructions = true) {
     mouse_reset(con);
-    ui.activity = ActivityId::trouver;
     ui.activity_title = "Trouver";
     for (const std::string& p : paragraphs) st.paragraphs.push_back(cp850::from_utf8(p));
     st.paragraph_count = static_cast<int>(paragraphs.size());
@@ -67,12 +62,7 @@ struct Desk : test::ExerciseDesk<Recorder> {
     ADD_FAILURE() << "no seed draws word " << index;
   }
   bool play() {
-    try {
-      trouver(st);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return test::runs_to_its_end([&] { trouver(st); });
   }
 };
 

@@ -36,8 +36,8 @@ std::string old_roster(const std::vector<std::string>& surnames, int counter) {
 
 struct Desk {
   test::Rig rig;
-  PupilProgram prog{rig.ui, {}, "CM1.LVE", "CM1", {}, {}, 0};
-  Desk() { rig.ui.flavour = Flavour::pupils; }
+  PupilProgram prog{rig.ui, {.roster_name = "CM1.LVE"}, "CM1", {}, {}};
+  Desk() { rig.ui.style = pupil_screen_style(); }
   std::vector<std::string> class_files() const {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(rig.dir.path / "classes"))

@@ -309,7 +309,7 @@ TEST(Utilities, RenamingToAnotherPupilsNameIsRefusedEvenWithATrailingBlank) {
 
 // A console whose screen, once it shows `trigger` on row 23, lets another
 // computer change the roster (the change runs once); it notes whether row 12
-// ever showed `watched`.
+// or row 23 ever showed `watched`.
 class RacingBackend : public ScriptedBackend {
  public:
   std::string trigger, watched;
@@ -317,7 +317,8 @@ class RacingBackend : public ScriptedBackend {
   std::function<void()> change;
   void present(const Screen& s) override {
     ScriptedBackend::present(s);
-    if (screen_row_utf8(s, 12).find(watched) != std::string::npos) seen = true;
+    for (int row : {12, 23})
+      if (screen_row_utf8(s, row).find(watched) != std::string::npos) seen = true;
     if (change && screen_row_utf8(s, 23).find(trigger) != std::string::npos) {
       change();
       change = nullptr;
@@ -349,10 +350,7 @@ TEST(Utilities, ARecordThatNowHoldsAnotherPupilIsNeitherRenamedNorDeleted) {
       sb.key('o');
     }
     sb.key(13);  // Enter on the error screen
-    try {
-      run_suite(pf, suite_programs(), "eleve_lv");
-    } catch (const ScriptExhausted&) {
-    }
+    test::run_programs(pf, "eleve_lv");
     SCOPED_TRACE(rename ? "rename" : "delete");
     const Roster r = read_roster(pf, kRoster);
     ASSERT_EQ(r.count, 1);
@@ -361,6 +359,49 @@ TEST(Utilities, ARecordThatNowHoldsAnotherPupilIsNeitherRenamedNorDeleted) {
     EXPECT_TRUE(sb.seen) << "the error screen names the missing pupil";
     EXPECT_EQ(pf.started, (std::vector<std::string>{"eleve_lv", "eleve_lv"}))
         << "Enter on the error screen restarts the pupil program";
+  }
+}
+
+// Two teachers adding the same pupil at once, or renaming one pupil to a name
+// another computer has just added: the check is made again under the class's
+// lock, so the roster never holds two identical pupils.
+TEST(Utilities, ANameAddedMeanwhileOnAnotherComputerIsRefusedUnderTheLock) {
+  for (const bool rename : {false, true}) {
+    RacingBackend sb;
+    Console con{sb};
+    test::TempDir dir;
+    Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
+    Rig seed;
+    make_class(seed, {{1, "ALBERT", "Marie", 3}});
+    std::filesystem::copy(seed.dir.path, dir.path, std::filesystem::copy_options::recursive);
+    // While this teacher types the first name, another computer adds LE BRIS Anne.
+    sb.trigger = "Tapez le Prénom";
+    sb.change = [&] { add_pupil(pf, kRoster, "LE BRIS", "Anne"); };
+    sb.watched = "Le nom et le prénom existent déjà.";
+    sb.key('*');
+    for (int i = 1; i < (rename ? 3 : 2); ++i) sb.ext(keys::kDown);
+    sb.key(13).key(static_cast<uint16_t>(kDefaultBypassKey));
+    if (rename) {
+      sb.key(13);  // ALBERT, the only pupil listed
+      sb.ext(keys::kEnd);
+      for (int i = 0; i < 6; ++i) sb.key(keys::kBackspace);
+      sb.type("LE BRIS").key(13);
+      sb.ext(keys::kEnd);
+      for (int i = 0; i < 5; ++i) sb.key(keys::kBackspace);
+      sb.type("Anne").key(13);
+    } else {
+      sb.type("le-bris").key(13).type("anne").key(13);
+    }
+    sb.key(' ');  // the key after the message
+    test::run_programs(pf, "eleve_lv");
+    SCOPED_TRACE(rename ? "rename" : "add");
+    const Roster r = read_roster(pf, kRoster);
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.records[0].surname, "ALBERT");
+    EXPECT_EQ(r.records[0].first_name, "Marie");
+    EXPECT_EQ(r.records[1].surname, "LE BRIS");
+    EXPECT_EQ(r.records[1].first_name, "Anne");
+    EXPECT_TRUE(sb.seen) << "the refusal is shown";
   }
 }
 

@@ -45,10 +45,13 @@ std::vector<std::string> disk_classes(Platform& pf) {
   fs::directory_iterator it(dir, ec);
   if (ec) {
     if (ec.value() == ENOENT || ec.value() == ENOTDIR) return {};
-    throw RunError(basic_error_from_errno(ec.value()), "cannot list " + dir.string());
+    throw RunError(files::data_error_from_errno(ec.value()), "cannot list " + dir.string(),
+                   dir.string());
   }
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) throw RunError(basic_error_from_errno(ec.value()), "cannot list " + dir.string());
+    if (ec)
+      throw RunError(files::data_error_from_errno(ec.value()), "cannot list " + dir.string(),
+                     dir.string());
     if (it->symlink_status(ec).type() == fs::file_type::regular)
       names.push_back(it->path().filename().string());
   }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "common/roster.h"
 #include "common/text_library.h"
@@ -149,18 +150,24 @@ void store_in_classes(Platform& pf, const std::string& name, Copied what, const 
   const fs::path dir = classes_dir(pf);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw RunError(basic_error_from_errno(ec.value()), "cannot create " + dir.string());
+  if (ec)
+    throw RunError(files::data_error_from_errno(ec.value()), "cannot create " + dir.string(),
+                   dir.string());
   const fs::path roster_path = files::find_dos(dir, name + ".LVE");
   const fs::path texts_path = files::find_dos(dir, name + ".TXT");
   files::Lock lock(roster_path, 5.0, pf.sys);
   finish_text_move_locked(roster_path, pf.sys);  // a deletion or a copy cut short comes first
   sweep_class_temporaries_locked(roster_path, texts_path, pf.sys);
+  pf.write_unconfirmed = false;  // only this copy's own writes are told
   if (what.texts && what.pupils) {
-    replace_class_pair_locked(roster_path, texts_path, in.roster, in.texts, pf.sys);
+    if (!replace_class_pair_locked(roster_path, texts_path, in.roster, in.texts, pf.sys))
+      pf.write_unconfirmed = true;
     return;
   }
-  files::write_file_atomic(what.texts ? texts_path : roster_path, what.texts ? in.texts : in.roster,
-                           {}, {}, pf.sys);
+  const fs::path& path = what.texts ? texts_path : roster_path;
+  files::replace_file(path, what.texts ? in.texts : in.roster, {}, {}, pf.sys);
+  // The file has its name: a folder the disk did not flush is said, not an error.
+  if (!files::try_sync_directory(path.parent_path(), pf.sys)) pf.write_unconfirmed = true;
 }
 
 // classes/ to drive A:. False, with nothing copied, when the class has no text file.
@@ -230,18 +237,21 @@ int existing_class_choice(TransferProgram& t, const std::string& name) {
   ui.con.print(vertical_arrow_legend());
   const std::vector<std::string> items = {"Transfert des textes", "Transfert des élèves"_cp,
                                           "Transfert élèves et textes"_cp, "Fin"};
-  const int choice = choice_list(ui, 13, 27, items, ui.pal.red, true, 23, 35);
+  const int choice = choice_list(ui, 13, 27, items, ui.pal.red, ListFrame::boxed, 23, 35);
   title_frame(ui, "TRANSFERT");
   ui.con.locate(4, 1);
   return choice;
 }
 
-void colour_box(Ui& ui, int colour, int text_colour, const std::string& text) {
+// The message on row 12 of a box, and a note on row 13 when there is one.
+void colour_box(Ui& ui, int colour, int text_colour, const std::string& text,
+                const std::string& note = {}) {
   title_frame(ui, "TRANSFERT");
   shadow_box(ui, 10, 20, 40, 4, colour);
   ui.con.color(-1, colour);
   centred_message(ui, 12, text_colour, text);
-  enter_prompt(ui, ui.pal.black, false);
+  if (!note.empty()) centred_message(ui, 13, ui.pal.red, note);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 }  // namespace
@@ -271,7 +281,10 @@ void export_class(TransferProgram& t, const std::string& name) {
 }
 
 void completion_box(Ui& ui) {
-  colour_box(ui, ui.pal.grey, ui.pal.black, "Transfert effectué."_cp);
+  // A copy whose folder the disk did not flush is made: said once, in the box.
+  const bool unconfirmed = std::exchange(ui.pf.write_unconfirmed, false);
+  colour_box(ui, ui.pal.grey, ui.pal.black, "Transfert effectué."_cp,
+             unconfirmed ? "(écriture non confirmée par le disque)"_cp : std::string());
 }
 
 void cancelled_transfer(Ui& ui) {

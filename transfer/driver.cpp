@@ -1,6 +1,8 @@
 // The transfer program: the explanation screen, the choice of direction, the
 // class lists and the class chooser, then the copy. It ends by starting the
 // launcher `menu`, by starting again from the top, or from its error screen.
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 #include "platform/files.h"
+#include "platform/scripted_backend.h"
 #include "transfer/program.h"
 #include "transfer/transfer.h"
 
@@ -27,10 +30,7 @@ enum Direction { kImport = 1, kExport = 2, kEnd = 3 };
 
 // The hand-off file's colour flag; its other items are not used here.
 int colour_flag(Platform& pf) {
-  const auto bytes = files::read_file(files::find_dos(pf.data_dir, kHandOffName), 4096, pf.sys);
-  const auto h = parse_handoff(bytes);
-  if (!h) throw RunError(err::kInputPastEnd, "damaged " + std::string(kHandOffName));
-  return h->colour_flag;
+  return read_handoff_unchecked(pf).colour_flag;
 }
 
 void start_up(TransferProgram& t) {
@@ -84,7 +84,7 @@ int direction_menu(Ui& ui) {
   ui.con.print(vertical_arrow_legend());
   const int choice =
       choice_list(ui, 11, 30, {"Importation des textes", "Exportation des textes", "Fin"},
-                  ui.pal.red, true, 23, 35);
+                  ui.pal.red, ListFrame::boxed, 23, 35);
   if (choice == 0 || choice == kEnd) start_menu(ui);
   return choice;
 }
@@ -92,7 +92,7 @@ int direction_menu(Ui& ui) {
 // A centred message in light red, then the Enter-key prompt.
 void notice(Ui& ui, int row, const std::string& text) {
   centred_message(ui, row, ui.pal.light_red, text);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 int chosen_class(Ui& ui, const std::vector<std::string>& names) {
@@ -163,29 +163,38 @@ const std::string& transfer_four_arrow_legend() {
 void copie_lv_main(Platform& pf) {
   Random rnd(run_seed(pf));
   Ui ui{pf, pf.con, rnd};
-  ui.flavour = Flavour::transfer;
+  ui.style = transfer::screen_style();
   ui.self_program = programs::kTransfer;
   mouse_reset(pf.con);
   mouse_show(pf.con);
   transfer::TransferProgram t{ui, {}};
   try {
     int code = 0;
+    std::string file;
     try {
       transfer::start_up(t);
       transfer::main_loop(t);
       return;
     } catch (const RunError& e) {
       code = e.code;
+      file = e.path;
+    } catch (const ScriptExhausted&) {
+      throw;  // a test's script has ended: no fault of the program
+    } catch (const std::bad_alloc&) {
+      code = err::kOutOfMemory;  // shown as a system error, which ends the program
+    } catch (const std::exception&) {
+      code = err::kInternalError;
     }
     // An error outside a disk step: after its correction prompt the program
     // starts again from the top. The screen itself can fail (a restart that
     // finds no program): it then names that error.
     for (;;) {
       try {
-        transfer::transfer_error(ui, code);
+        transfer::transfer_error(ui, code, file);
         transfer::restart(ui);
       } catch (const RunError& e) {
         code = e.code;
+        file = e.path;
       }
     }
   } catch (const transfer::TransferEnds&) {

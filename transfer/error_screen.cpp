@@ -19,6 +19,9 @@ struct CorrectableError {
   const char* message;  // UTF-8, shown on row 23
 };
 
+// The widest message that leaves room on row 23 for the short prompt.
+constexpr std::size_t kShortPromptMessage = 56;
+
 constexpr std::array<CorrectableError, 5> kCorrectable = {{
     {err::kDiskNotReady, "Disque non prêt."},
     {err::kFileNotFound, "Problème sur le disque. "},
@@ -30,12 +33,14 @@ constexpr std::array<CorrectableError, 5> kCorrectable = {{
 // Error numbers from here on are the suite's own, not BASIC's.
 constexpr int kSuiteErrors = 100;
 
-// The message on row 23, then a key (keyboard only): Escape ends the program.
-void correction_prompt(Ui& ui, const std::string& message) {
+// The message on row 23 (and `advice` above it on row 22), then a key
+// (keyboard only): Escape ends the program.
+void correction_prompt(Ui& ui, const std::string& message, const std::string& advice = {}) {
   Console& con = ui.con;
   con.view_print_reset();
   con.color(ui.pal.light_red, ui.pal.black);
   con.beep();
+  if (!advice.empty()) centred_message(ui, 22, ui.pal.light_red, advice);
   blank_row23(ui, -1, -1);
   con.locate(23, 2);
   std::string prompt = "  Corrigez puis tapez " + enter_symbol() + "    " + "[Echap] = Fin";
@@ -49,6 +54,7 @@ void correction_prompt(Ui& ui, const std::string& message) {
     con.cls();
     throw TransferEnds{};
   }
+  if (!advice.empty()) blank_rows(ui, 22, 22, 1, 80);
   blank_row23(ui, -1, -1);
   con.locate(23, 1);
 }
@@ -58,7 +64,7 @@ void correction_prompt(Ui& ui, const std::string& message) {
   ui.con.beep();
   centred_message(ui, 12, ui.pal.light_red, line12);
   if (!line14.empty()) centred_message(ui, 14, ui.pal.light_red, line14);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   restart(ui);
 }
 
@@ -85,7 +91,14 @@ void restart(Ui& ui) {
   start_program(ui.pf, programs::kTransfer);
 }
 
-void transfer_error(Ui& ui, int code) {
+void transfer_error(Ui& ui, int code, const std::string& file) {
+  // The class folder or the data directory, not the floppy: the file and what to do.
+  if (code == err::kAccessRefused) {
+    correction_prompt(
+        ui, refused_file_line(ui.pf, error_message(code) + " : ", file, kShortPromptMessage) + ".",
+        access_refused_advice());
+    return;
+  }
   if (code == err::kDeviceUnavailable) restart_after(ui, "Périphérique absent."_cp, "");
   if (code == err::kPermissionDenied)
     restart_after(ui, "Vous devez déprotéger la disquette"_cp, "pour continuer le transfert.");
@@ -111,7 +124,7 @@ void disk_step(Ui& ui, const std::function<void()>& step) {
       step();
       return;
     } catch (const RunError& e) {
-      transfer_error(ui, e.code);
+      transfer_error(ui, e.code, e.path);
     }
   }
 }

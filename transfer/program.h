@@ -17,6 +17,14 @@ struct TransferProgram {
   std::string directory_path;  // CP850, the data directory without a trailing slash
 };
 
+// The program's screens: lists give Escape back to it, and Escape at an
+// Enter-key prompt leaves for the launcher.
+inline ScreenStyle screen_style() {
+  return {.list_escape = ListEscape::returns_zero,
+          .escape_at_prompt_to_launcher = true,
+          .changed_text_chosen_again = false};
+}
+
 // The monochrome set, used when the hand-off file's colour flag is not 1.
 Palette monochrome_palette();
 // The program's four-arrow legend: up, down, right and left arrows, each but
@@ -75,7 +83,8 @@ struct TransferEnds {};
 // The program's error screen for `code`. Returns when the failing step is to
 // run again (after the correction prompt); otherwise restarts the program,
 // starts the launcher, or ends the program (TransferEnds).
-void transfer_error(Ui& ui, int code);
+// An access refused on the class folder names `file`.
+void transfer_error(Ui& ui, int code, const std::string& file = {});
 // Runs a step that reads or writes a disk; a disk error shows the error
 // screen, whose correction prompt runs the step again.
 void disk_step(Ui& ui, const std::function<void()>& step);

@@ -38,7 +38,7 @@ Variant choose_variant(ExerciseState& st) {
   ui.con.color(ui.pal.white, ui.pal.blue);
   const int n = choice_list(ui, 12, st.line_width / 2 - 12,
                             {"Texte avec les majuscules", "Texte sans les majuscules"}, ui.pal.red,
-                            true, kMessageRow, 35);
+                            ListFrame::boxed, kMessageRow, 35);
   return n == 2 ? Variant::without_capitals : Variant::with_capitals;
 }
 

@@ -81,7 +81,8 @@ bool pupil_confirms(Ui& ui, const std::vector<std::string>& words) {
   centred_message(ui, 5, ui.pal.white, "Est-ce correct ?");
   ui.con.color(-1, ui.pal.black);
   centred_message(ui, kMessageRow, ui.pal.grey, vertical_arrow_legend());
-  const int answer = choice_list(ui, 17, 39, {"oui", "non"}, ui.pal.red, true, kMessageRow, 35);
+  const int answer =
+      choice_list(ui, 17, 39, {"oui", "non"}, ui.pal.red, ListFrame::boxed, kMessageRow, 35);
   clear_row23(ui);
   return answer == 1;
 }
@@ -150,8 +151,8 @@ RebuildModel choose_model(ExerciseState& st, const RebuildRules& rules) {
   m.text = st.paragraphs.at(static_cast<std::size_t>(p - 1));
   m.words = split_word_list(m.text, kRebuildWords);
   const Fit fit = rebuild_fit(rules, m.text, m.words);
-  if (fit == Fit::too_short) too_short_notice(st, 2);
-  if (fit == Fit::too_long) too_long_notice(st, 2);
+  if (fit == Fit::too_short) too_short_notice(st, TooShort::paragraph);
+  if (fit == Fit::too_long) too_long_notice(st, TooLong::paragraph);
   m.target = spaced_model(m.text);
   m.max_length = rebuild_limit(m.text);
   return m;

@@ -86,7 +86,8 @@ CopyMode choose_copy_mode(Ui& ui) {
   title_frame(ui);
   const std::vector<std::string> modes = {"TEXTE EN MAJUSCULES", "Majuscules non obligatoires",
                                           "Majuscules obligatoires"};
-  return static_cast<CopyMode>(choice_list(ui, 12, 28, modes, ui.pal.red, true, 23, 35));
+  return static_cast<CopyMode>(
+      choice_list(ui, 12, 28, modes, ui.pal.red, ListFrame::boxed, 23, 35));
 }
 
 void warn_capitals_required(Ui& ui) {
@@ -257,7 +258,7 @@ void wait_for_enter(Ui& ui) {
   con.newline();
   con.show_cursor(false);
   blank_row23(ui, ui.pal.white, ui.pal.black);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
 }  // namespace
@@ -267,8 +268,8 @@ void recopier(ExerciseState& st) {
   const int number = choose_paragraph(st);
   const std::string& paragraph = st.paragraphs.at(static_cast<std::size_t>(number - 1));
   // A paragraph whose first word is longer than a line leaves nothing to copy.
-  if (split_word_list(paragraph, kWordCapacity).empty()) too_short_notice(st, 2);
-  if (words_that_fit(paragraph).empty()) too_long_notice(st, 2);
+  if (split_word_list(paragraph, kWordCapacity).empty()) too_short_notice(st, TooShort::paragraph);
+  if (words_that_fit(paragraph).empty()) too_long_notice(st, TooLong::paragraph);
 
   const CopyMode mode = choose_copy_mode(ui);
   std::string text = joined_with_blanks(words_that_fit(paragraph));

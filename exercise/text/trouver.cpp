@@ -221,7 +221,7 @@ void print_word(Game& g, int index, int fg, int bg, bool without_final_mark) {
 
 void highlight(Game& g, int index) {
   const Palette& p = g.st.ui.pal;
-  print_word(g, index, p.black, g.st.colour_flag == 1 ? p.light_green : p.grey, true);
+  print_word(g, index, p.black, g.st.ui.colour_flag == 1 ? p.light_green : p.grey, true);
 }
 
 void unhighlight(Game& g, int index) {
@@ -356,7 +356,7 @@ void show_solution(Game& g, const std::string& chosen) {
   text_panel(ui, g.words, kPanelRow, 0);
   const auto it = std::find(g.words.begin(), g.words.end(), chosen);
   const int index = static_cast<int>(it - g.words.begin()) + 1;
-  if (g.st.colour_flag == 1) {
+  if (g.st.ui.colour_flag == 1) {
     print_word(g, index, ui.pal.white, ui.pal.red, true);
   } else {
     print_word(g, index, ui.pal.black, ui.pal.grey, true);
@@ -413,8 +413,8 @@ void trouver(ExerciseState& st) {
   if (g.shown == 0) {
     if (!st.paragraphs.empty() && st.paragraph_count > 0 &&
         word_finding::whole_text({st.paragraphs.front()}).empty())
-      too_long_notice(st, 1);
-    too_short_notice(st, 1);
+      too_long_notice(st, TooLong::first_paragraph);
+    too_short_notice(st, TooShort::text);
   }
   for (int turn = 1; turn <= kTurns; ++turn) play_turn(g, turn);
   st.mark = g.mark;

@@ -357,7 +357,8 @@ void chercher(ExerciseState& st) {
   const std::vector<std::string> paragraphs(st.paragraphs.begin(),
                                             st.paragraphs.begin() + static_cast<long>(count));
   Game g{st, word_search::candidate_list(paragraphs), {}, 0};
-  if (g.candidates.size() < static_cast<std::size_t>(kMinCandidates)) too_short_notice(st, 1);
+  if (g.candidates.size() < static_cast<std::size_t>(kMinCandidates))
+    too_short_notice(st, TooShort::text);
   g.layout = word_search::list_layout(g.candidates);
   const auto picks = word_search::pick_turns(g.candidates, st.ui.rnd);
   for (int turn = 1; turn <= word_search::kTurns; ++turn)

@@ -223,7 +223,7 @@ void compter(ExerciseState& st) {
   const word_count::Candidates candidates = word_count::candidate_list(std::vector<std::string>(
       st.paragraphs.begin(), st.paragraphs.begin() + static_cast<long>(count)));
   if (candidates.words.size() < static_cast<std::size_t>(kFewestCandidates))
-    too_short_notice(st, 1);
+    too_short_notice(st, TooShort::text);
   title_frame(ui);
   const int allowed_s = word_count::time_allowed_s(candidates.last_paragraph_words);
 

@@ -122,7 +122,7 @@ void show_help(Ui& ui, const std::vector<std::string>& words, const Turn& turn, 
   ui.con.color(-1, ui.pal.blue);
   centred_message(ui, 6, ui.pal.yellow, "Aide");
   text_panel(ui, words, 10, 10);
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   title_frame(ui);
   draw_tries_and_word_boxes(ui);
   show_proposed_letters(ui, turn);
@@ -218,7 +218,7 @@ void show_word_found(Ui& ui, const Turn& turn) {
   ui.con.color(-1, ui.pal.grey);
   centred_message(ui, kWordRow, ui.pal.black, turn.target);
   exact_flash_row23(ui);
-  enter_prompt(ui, ui.pal.black, true);
+  enter_prompt(ui, ui.pal.black, PromptEscape::quit_prompt);
 }
 
 // One turn on the word; the penalty grows by 2 when it is not found.
@@ -278,7 +278,7 @@ void deviner(ExerciseState& st) {
       st.paragraphs.empty() ? std::vector<std::string>{} : split_words(st.paragraphs[0]);
   if (words.size() > kMaxWords) words.resize(kMaxWords);
   const std::vector<std::string> candidates = candidates_of(words);
-  if (candidates.size() < kFewestCandidates) too_short_notice(st, 2);
+  if (candidates.size() < kFewestCandidates) too_short_notice(st, TooShort::paragraph);
 
   double penalty = 0;
   std::vector<std::size_t> picked;

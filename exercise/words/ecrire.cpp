@@ -25,6 +25,8 @@ constexpr int kPanelMargin = 10;
 // Codes the typed entry accepts.
 constexpr int kLowestCode = 31, kHighestCode = 155;
 constexpr char kHelpKey = '*';
+// "*" asks for help, typed or clicked on its "[*] = Aide" legend.
+constexpr EntryOptions kAnswerEntry{.star_is_help = true, .star_legend = {51, 60}};
 
 }  // namespace
 
@@ -269,7 +271,7 @@ void ask_the_word(Ui& ui, const Paragraph& p, std::vector<std::string>& shown, s
     show_the_question(ui, p, shown, m);
     const std::string answer =
         typed_entry(ui, ui.pal.white, ui.pal.red, static_cast<int>(m.expected.size()), kLowestCode,
-                    kHighestCode);
+                    kHighestCode, kAnswerEntry);
     if (answer == kHelpAnswer) {
       ++score.helps;
       show_the_help(ui, m, score.wrong_words);
@@ -301,7 +303,7 @@ void ecrire(ExerciseState& st) {
   const auto index = static_cast<std::size_t>(number - 1);
   const Paragraph p = paragraph_of(index < st.paragraphs.size() ? st.paragraphs[index] : "");
   title_frame(ui);
-  if (p.long_words < kFewestLongWords) too_short_notice(st, 2);
+  if (p.long_words < kFewestLongWords) too_short_notice(st, TooShort::paragraph);
   memorise_the_text(ui, p);
 
   const std::size_t turns = std::min(p.long_words, kMaxTurns);

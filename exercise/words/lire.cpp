@@ -150,7 +150,7 @@ double choose_the_speed(ExerciseState& st) {
   centred_message(ui, 8, ui.pal.white, "Choix de la vitesse");
   std::vector<std::string> labels;
   for (const auto& s : speed_reading::speeds()) labels.push_back(cp(s.label));
-  const int chosen = choice_list(ui, 12, 35, labels, ui.pal.red, true, 23, 35);
+  const int chosen = choice_list(ui, 12, 35, labels, ui.pal.red, ListFrame::boxed, 23, 35);
   return speed_reading::speeds()[static_cast<std::size_t>(std::clamp(chosen, 1, 5) - 1)].factor;
 }
 
@@ -356,7 +356,7 @@ void present_then_read(Reading& r, int k) {
     show_presentation_title(r, cp(pres.title));
     if (pres.show == fading_text) show_the_text(r);
     pres.show(r);
-    enter_prompt(ui, ui.pal.black, true);
+    enter_prompt(ui, ui.pal.black, PromptEscape::quit_prompt);
     title_frame(ui);
   }
   read_the_text(r, k);
@@ -376,7 +376,7 @@ void show_the_results(Reading& r) {
   con.view_print(3, 20);
   con.cls();
   con.view_print_reset();
-  if (!ui.first_name.empty()) print_within_row(ui, 5, 48, ui.first_name + " " + r.st.surname);
+  if (!ui.first_name.empty()) print_within_row(ui, 5, 48, ui.first_name + " " + r.st.ui.surname);
   con.color(pal.light_green);
   print_at(ui, 4, 12, "Temps en secondes");
   con.color(pal.light_cyan);

@@ -74,6 +74,11 @@ namespace {
 
 using mixed_letters::Candidate;
 using mixed_letters::kHighestCode;
+// Row 23 is cleared in the colours set here; "*" (typed, or clicked on its
+// legend "[*] = liste entière") asks for the list of words.
+constexpr Row23Blank kRow23 = Row23Blank::in_colours_set;
+constexpr EntryOptions kAnswerEntry{
+    .star_is_help = true, .star_legend = {39, 57}, .warnings = kRow23};
 using mixed_letters::kLowestCode;
 
 constexpr int kFewForDistinct = 5;  // below this many, a pick only avoids the previous one
@@ -149,7 +154,7 @@ std::string ask_word(Ui& ui, int turns_left, const std::string& word) {
   Console& con = ui.con;
   corner_counter(ui, turns_left, 1);
   con.color(-1, ui.pal.black);
-  clear_row23(ui);
+  clear_row23(ui, kRow23);
   centred_message(ui, kMessageRow, ui.pal.grey, "Tape le mot     [*] = liste entière"_cp);
   con.color(-1, ui.pal.blue);
   shadow_box(ui, kAnswerBoxRow, kBoxCol, kBoxWidth, 2, ui.pal.grey);
@@ -158,7 +163,8 @@ std::string ask_word(Ui& ui, int turns_left, const std::string& word) {
   con.locate(kAnswerRow, centred_column(word.size()));
   con.color(ui.pal.black);
   const int len = static_cast<int>(word.size());
-  const std::string y = typed_entry(ui, ui.pal.black, ui.pal.grey, len, kLowestCode, kHighestCode);
+  const std::string y =
+      typed_entry(ui, ui.pal.black, ui.pal.grey, len, kLowestCode, kHighestCode, kAnswerEntry);
   con.color(-1, ui.pal.blue);
   return y;
 }
@@ -180,7 +186,7 @@ void show_word_list(Ui& ui, Game& g) {
   Console& con = ui.con;
   ++g.helps;
   con.color(-1, ui.pal.black);
-  clear_row23(ui);
+  clear_row23(ui, kRow23);
   con.color(ui.pal.white, ui.pal.blue);
   clear_list_rows(ui);
   con.show_cursor(false);
@@ -190,7 +196,7 @@ void show_word_list(Ui& ui, Game& g) {
     con.locate(kListTop + i % kListRows, x + kListColumnStep * (i / kListRows));
     con.print(g.candidates[j].word);
   }
-  enter_prompt(ui, ui.pal.black, false);
+  enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
   con.color(-1, ui.pal.blue);
   clear_list_rows(ui);
   con.show_cursor(true);
@@ -214,7 +220,7 @@ void play_turn(Ui& ui, Game& g, int t) {
       continue;
     }
     ui.con.color(-1, ui.pal.black);
-    clear_row23(ui);
+    clear_row23(ui, kRow23);
     if (y == c.caps) {
       exact_flash_row23(ui);
       if (wrong == 0) g.points += mixed_letters::kPointsFirstAttempt;
@@ -243,7 +249,7 @@ void recoller(ExerciseState& st) {
 
   Game g;
   g.candidates = mixed_letters::candidate_list(st.paragraphs);
-  if (g.candidates.size() < mixed_letters::kFewestCandidates) too_short_notice(st, 1);
+  if (g.candidates.size() < mixed_letters::kFewestCandidates) too_short_notice(st, TooShort::text);
   g.turns = mixed_letters::turns_for(g.candidates.size());
   title_frame(ui);
   shadow_box(ui, kLetterBoxRow, kBoxCol, kBoxWidth, 9, ui.pal.red);

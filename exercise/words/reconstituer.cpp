@@ -150,6 +150,10 @@ namespace {
 
 using erased_text::kHighestCode;
 using erased_text::kLowestCode;
+// "*" asks for help, typed or clicked on its "[*] = Aide" legend; the field
+// starts blanked.
+constexpr EntryOptions kAnswerEntry{
+    .star_is_help = true, .star_legend = {51, 60}, .blank_first = true};
 using erased_text::kPanelMargin;
 using erased_text::Prepared;
 using erased_text::Token;
@@ -209,8 +213,8 @@ std::string ask_word(Ui& ui, const Game& g) {
   shadow_box(ui, kBoxRow, static_cast<int>(std::nearbyint(left)), width, 2, ui.pal.red);
   con.color(-1, ui.pal.red);
   con.locate(kFieldRow, static_cast<int>(std::floor(left)) + 2);
-  const std::string y =
-      typed_entry(ui, ui.pal.white, ui.pal.red, g.longest + 2, kLowestCode, kHighestCode);
+  const std::string y = typed_entry(ui, ui.pal.white, ui.pal.red, g.longest + 2, kLowestCode,
+                                    kHighestCode, kAnswerEntry);
   con.color(-1, ui.pal.black);
   clear_row23(ui);
   return y;
@@ -315,7 +319,7 @@ void reconstituer(ExerciseState& st) {
   for (const std::string& w : g.words)
     g.longest = std::max(g.longest, static_cast<int>(std::min(w.size(), erased_words::kPanelLine)));
   g.prepared = erased_text::prepare_tokens(g.words);
-  if (g.erased() < kFewestErased) too_short_notice(st, 2);
+  if (g.erased() < kFewestErased) too_short_notice(st, TooShort::paragraph);
 
   memorise(ui, g);
   rebuild(ui, g);

@@ -92,7 +92,7 @@ double choose_speed(Ui& ui) {
   centred_message(ui, 8, ui.pal.white, "Choix de la vitesse");
   std::vector<std::string> names;
   for (const Speed& s : kSpeeds) names.emplace_back(s.name);
-  const int chosen = choice_list(ui, 13, 37, names, ui.pal.red, true, 23, 35);
+  const int chosen = choice_list(ui, 13, 37, names, ui.pal.red, ListFrame::boxed, 23, 35);
   return kSpeeds[static_cast<std::size_t>(chosen - 1)].factor;
 }
 
@@ -271,7 +271,7 @@ int show_turn_results(Ui& ui, const Counts& c) {
     con.color(ui.pal.black);
     con.print(e == 1 ? std::string("Erreur  : 1") : "Erreurs :" + basic_number(e));
   }
-  enter_prompt(ui, ui.pal.black, true);
+  enter_prompt(ui, ui.pal.black, PromptEscape::quit_prompt);
   return word_spotting::turn_cost(e);
 }
 
@@ -302,7 +302,7 @@ void reperer(ExerciseState& st) {
       std::min(st.paragraphs.size(), static_cast<std::size_t>(std::max(st.paragraph_count, 0)));
   g.candidates = word_spotting::candidate_list(
       {st.paragraphs.begin(), st.paragraphs.begin() + static_cast<long>(count)});
-  if (g.candidates.size() < kFewestCandidates) too_short_notice(st, 1);
+  if (g.candidates.size() < kFewestCandidates) too_short_notice(st, TooShort::text);
   st.mark = 10;
   std::vector<int> picks;  // each turn draws its target, then its planted length
   for (int turn = 1; turn <= kTurns; ++turn) play_turn(g, turn, picks);

@@ -67,13 +67,20 @@ std::vector<std::string> run_programs(Rig& rig, const std::string& first) {
 }
 
 std::vector<std::string> run_programs(Platform& pf, const std::string& first) {
+  return run_programs(pf, suite_programs(), first);
+}
+
+std::vector<std::string> run_programs(Platform& pf, const ProgramTable& programs,
+                                      const std::string& first) {
   pf.started.clear();
-  try {
-    run_suite(pf, suite_programs(), first);
-  } catch (const ScriptExhausted&) {
-    // The script has ended while a program waited: the test reads the screen.
-  }
+  runs_to_its_end([&] { run_suite(pf, programs, first); });
   return pf.started;
+}
+
+std::string repeated(const std::string& word, int n, const std::string& gap) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += word + gap;
+  return s;
 }
 
 }  // namespace lv::test

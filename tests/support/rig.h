@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ui.h"
 #include "platform/console.h"
@@ -57,10 +58,28 @@ int run_error_code(F&& f) {
   return 0;
 }
 
+// Calls f until it returns (true) or the script runs out while it waits
+// (false: the test then reads the screen it left).
+template <typename F>
+bool runs_to_its_end(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const ScriptExhausted&) {
+    return false;
+  }
+}
+
 // The suite's programs run on the rig until one ends or the script runs out.
 // Returns the names of the programs started, in order.
 std::vector<std::string> run_programs(Rig& rig, const std::string& first);
 // The same on any platform, for a test whose console has a backend of its own.
 std::vector<std::string> run_programs(Platform& pf, const std::string& first);
+// The same with a table of programs of the test's own.
+std::vector<std::string> run_programs(Platform& pf, const ProgramTable& programs,
+                                      const std::string& first);
+
+// `word` followed by `gap`, n times over: "le le le " for ("le", 3).
+std::string repeated(const std::string& word, int n, const std::string& gap = " ");
 
 }  // namespace lv::test
