@@ -64,6 +64,10 @@ TEST(Drive, ListsRegularFilesAndFindsThemWhateverTheirCase) {
   EXPECT_EQ(run_error_code([&] { d.read("none", 100); }), err::kFileNotFound);
   // A link on the stick is not followed.
   EXPECT_NE(run_error_code([&] { d.read("LINK.LVE", 100); }), 0);
+  // Nor is a FIFO or a directory read as a file: a damaged stick, not a hang.
+  ASSERT_EQ(::mkfifo((dir.path / "PIPE.LVE").c_str(), 0600), 0);
+  EXPECT_EQ(run_error_code([&] { d.read("PIPE.LVE", 100); }), err::kInputPastEnd);
+  EXPECT_EQ(run_error_code([&] { d.read("SUB.LVE", 100); }), err::kInputPastEnd);
   put(dir.path / "CM1.LVE", "twin");
   EXPECT_EQ(run_error_code([&] { d.find("cm1.LVE"); }), err::kBadFileName);
 }
