@@ -171,7 +171,7 @@ std::optional<std::string> export_bytes(const drive::Drive& d, const std::string
 // The export file as it stands on the drive, read without writing anything:
 // a write-protected stick still imports.
 ExportFile probe_export_file(Platform& pf) {
-  const drive::Drive d(pf.drive_a);
+  const drive::Drive d(pf.drive_a, pf.sys);
   const auto on_drive = d.find(kExportFileName);
   if (!on_drive) return {};
   const auto bytes = export_bytes(d, *on_drive);
@@ -331,7 +331,7 @@ void write_selection(ExportRun& x) {
              : "Ecriture des" + basic_number(s) + " élèves sélectionnés sur la disquette."_cp);
   pause_for(ui, 1.0);
   {
-    const drive::Drive d(ui.pf.drive_a);
+    const drive::Drive d(ui.pf.drive_a, ui.pf.sys);
     const drive::Drive::Lock lock(d);
     const std::string name = d.find(kExportFileName).value_or(kExportFileName);
     std::string base;
