@@ -63,7 +63,7 @@ std::vector<ClassText> load_class_texts(Platform& pf, std::string_view class_nam
                                         ParagraphForm form) {
   const auto dir = pf.data_dir / "classes";
   const auto path = files::find_dos(dir, std::string(class_name) + ".TXT");
-  return parse_class_texts(files::read_file(path, kClassTextLimit), form);
+  return parse_class_texts(files::read_file(path, kClassTextLimit, pf.sys), form);
 }
 
 std::string format_class_texts(const std::vector<ClassText>& texts) {

@@ -27,12 +27,12 @@ constexpr std::size_t kIdentityLimit = 64;
 void write_pair_file(Platform& pf, const char* name, std::string_view bytes) {
   const auto path = files::find_dos(handoff_write_dir(pf), name);
   if (!pf.run_dir.empty()) {
-    files::sweep_temporaries(path);
-    files::replace_file_unflushed(path, bytes);
+    files::sweep_temporaries(path, pf.sys);
+    files::replace_file_unflushed(path, bytes, pf.sys);
     return;
   }
-  files::replace_file(path, bytes);
-  if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
+  files::replace_file(path, bytes, {}, {}, pf.sys);
+  if (!files::try_sync_directory(path.parent_path(), pf.sys)) pf.write_unconfirmed = true;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ std::filesystem::path handoff_write_dir(const Platform& pf) {
 
 HandOff read_handoff_unchecked(Platform& pf) {
   const auto path = files::find_dos(handoff_read_dir(pf), kHandOffName);
-  const std::string bytes = files::read_file(path, kHandOffLimit);
+  const std::string bytes = files::read_file(path, kHandOffLimit, pf.sys);
   auto h = parse_handoff(bytes);
   if (!h) throw RunError(err::kInputPastEnd, "damaged hand-off file " + path.string());
   return *h;
@@ -99,7 +99,7 @@ std::optional<HandOff> read_handoff_if_any(Platform& pf) {
   const auto path = files::find_dos(handoff_read_dir(pf), kHandOffName);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  return parse_handoff(files::read_file(path, kHandOffLimit));
+  return parse_handoff(files::read_file(path, kHandOffLimit, pf.sys));
 }
 
 void write_handoff(Platform& pf, const HandOff& h) {
@@ -161,7 +161,7 @@ std::optional<PupilIdentity> read_identity(Platform& pf) {
   const auto path = files::find_dos(handoff_read_dir(pf), kIdentityName);
   std::string bytes;
   try {
-    bytes = files::read_file(path, kIdentityLimit);
+    bytes = files::read_file(path, kIdentityLimit, pf.sys);
   } catch (const RunError& e) {
     if (e.code == err::kFileNotFound) return std::nullopt;
     throw;

@@ -273,9 +273,11 @@ std::filesystem::path history_path(const std::filesystem::path& roster_file) {
   return files::find_dos(roster_file.parent_path(), stem + ".HIS");
 }
 
-bool append_history(const std::filesystem::path& roster_file, const HistoryLine& line) noexcept {
+bool append_history(const std::filesystem::path& roster_file, const HistoryLine& line,
+                    const files::System& sys) noexcept {
   try {
-    files::append_lines(history_path(roster_file), format_history_line(line), history_header());
+    files::append_lines(history_path(roster_file), format_history_line(line), history_header(),
+                        sys);
     return true;
   } catch (...) {
     // The mark is in the roster already; the report shows the gap this leaves.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/roster.h"
+#include "platform/files.h"
 
 namespace lv {
 
@@ -68,6 +69,7 @@ HistoryLine history_reset(bool names_too);
 std::filesystem::path history_path(const std::filesystem::path& roster_file);
 // Appends the line, the class's lock being held by the caller. Never throws:
 // false when the history could not be written (the roster is what counts).
-bool append_history(const std::filesystem::path& roster_file, const HistoryLine& line) noexcept;
+bool append_history(const std::filesystem::path& roster_file, const HistoryLine& line,
+                    const files::System& sys = files::real_system()) noexcept;
 
 }  // namespace lv

@@ -17,7 +17,7 @@ void run_program(Platform& pf, const ScreenStyle& style, const std::string& self
   with_error_screen(ui, [&] {
     // Settings that cannot be read stop every program here, on its own error
     // screen. Drive A: is known only once they are read.
-    const Settings settings = load_settings(pf.data_dir);
+    const Settings settings = load_settings(pf.data_dir, pf.sys);
     if (pf.drive_a.empty()) pf.drive_a = settings.drive_a;
     body(ui);
   });

@@ -15,17 +15,18 @@ constexpr std::size_t kRosterReadLimit = 1 << 16;  // a roster is 17,753 bytes
 }
 
 // The file's bytes, or nothing when there is no such file.
-std::optional<std::string> read_if_present(const std::filesystem::path& path) {
+std::optional<std::string> read_if_present(const files::System& sys,
+                                           const std::filesystem::path& path) {
   try {
-    return files::read_file(path, kRosterReadLimit);
+    return files::read_file(path, kRosterReadLimit, sys);
   } catch (const RunError& e) {
     if (e.code != err::kFileNotFound) throw;
     return std::nullopt;
   }
 }
 
-Roster read_current(const std::filesystem::path& path) {
-  return decode_roster(files::read_file(path, kRosterReadLimit));
+Roster read_current(const files::System& sys, const std::filesystem::path& path) {
+  return decode_roster(files::read_file(path, kRosterReadLimit, sys));
 }
 
 void check_record(const Roster& r, int record) {
@@ -39,7 +40,7 @@ void check_record(const Roster& r, int record) {
 // for the flush. The change is made whatever the flush does; a failed flush
 // is noted for the user, not reported as a failed change.
 void flush_classes(Platform& pf, const std::filesystem::path& path) {
-  if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
+  if (!files::try_sync_directory(path.parent_path(), pf.sys)) pf.write_unconfirmed = true;
 }
 
 // Reads the roster under the lock, applies `change` and replaces the file when
@@ -49,14 +50,14 @@ bool change_locked(
     const std::function<void(const std::filesystem::path&, const Roster&)>& after = {}) {
   const auto path = roster_path(pf, roster_name);
   {
-    files::Lock lock(path);
+    files::Lock lock(path, 5.0, pf.sys);
     // A deletion of a text that a crash interrupted moves its marks first.
-    if (!finish_text_move_locked(path)) pf.write_unconfirmed = true;
-    sweep_class_temporaries(path);
-    Roster r = read_current(path);
+    if (!finish_text_move_locked(path, pf.sys)) pf.write_unconfirmed = true;
+    sweep_class_temporaries(path, pf.sys);
+    Roster r = read_current(pf.sys, path);
     if (!change(r)) return false;
     if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
-    files::replace_file(path, encode_roster(r));
+    files::replace_file(path, encode_roster(r), {}, {}, pf.sys);
     if (after) after(path, r);
   }
   flush_classes(pf, path);
@@ -68,9 +69,9 @@ void replace_locked(Platform& pf, std::string_view roster_name, const Roster& r,
   if (r.count < 0 || r.count > kMaxPupils) damaged("count out of range");
   const auto path = roster_path(pf, roster_name);
   {
-    files::Lock lock(path);
-    sweep_class_temporaries(path);
-    files::replace_file(path, encode_roster(r));
+    files::Lock lock(path, 5.0, pf.sys);
+    sweep_class_temporaries(path, pf.sys);
+    files::replace_file(path, encode_roster(r), {}, {}, pf.sys);
     if (after) after(path);
   }
   flush_classes(pf, path);
@@ -85,11 +86,12 @@ std::filesystem::path roster_path(Platform& pf, std::string_view roster_name) {
 }
 
 RosterState check_roster(Platform& pf, std::string_view roster_name) {
-  return roster_state(read_if_present(roster_path(pf, roster_name)).value_or(std::string()));
+  return roster_state(
+      read_if_present(pf.sys, roster_path(pf, roster_name)).value_or(std::string()));
 }
 
 Roster read_roster(Platform& pf, std::string_view roster_name) {
-  return read_current(roster_path(pf, roster_name));
+  return read_current(pf.sys, roster_path(pf, roster_name));
 }
 
 void update_roster(Platform& pf, std::string_view roster_name,
@@ -111,9 +113,9 @@ void write_roster(Platform& pf, std::string_view roster_name, const Roster& r) {
 
 bool upgrade_roster(Platform& pf, std::string_view roster_name) {
   const auto path = roster_path(pf, roster_name);
-  files::Lock lock(path);
-  sweep_class_temporaries(path);
-  const std::string bytes = read_if_present(path).value_or(std::string());
+  files::Lock lock(path, 5.0, pf.sys);
+  sweep_class_temporaries(path, pf.sys);
+  const std::string bytes = read_if_present(pf.sys, path).value_or(std::string());
   switch (roster_state(bytes)) {
     case RosterState::current:
       return false;
@@ -122,7 +124,7 @@ bool upgrade_roster(Platform& pf, std::string_view roster_name) {
     case RosterState::previous_layout:
       break;
   }
-  files::replace_file(path, encode_roster(upgrade_previous_layout(bytes)));
+  files::replace_file(path, encode_roster(upgrade_previous_layout(bytes)), {}, {}, pf.sys);
   flush_classes(pf, path);
   return true;
 }
@@ -224,8 +226,8 @@ bool record_mark(Platform& pf, std::string_view roster_name, int record, std::st
 
 int locate_pupil(Platform& pf, std::string_view roster_name, std::string_view names, int hint) {
   const auto path = roster_path(pf, roster_name);
-  files::Lock lock(path);
-  return find_by_names(read_current(path), names, hint);
+  files::Lock lock(path, 5.0, pf.sys);
+  return find_by_names(read_current(pf.sys, path), names, hint);
 }
 
 int record_mark_by_names(Platform& pf, std::string_view roster_name, std::string_view names,

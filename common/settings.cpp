@@ -113,10 +113,10 @@ std::string format_settings(const Settings& s) {
   return out;
 }
 
-Settings load_settings(const std::filesystem::path& data_dir) {
+Settings load_settings(const std::filesystem::path& data_dir, const files::System& sys) {
   std::string text;
   try {
-    text = files::read_file(files::find_dos(data_dir, kSettingsName), kSettingsLimit);
+    text = files::read_file(files::find_dos(data_dir, kSettingsName), kSettingsLimit, sys);
   } catch (const RunError& e) {
     if (e.code == err::kFileNotFound) return Settings{};
     damaged(std::string("cannot be read (") + e.what() + ")");
@@ -124,14 +124,16 @@ Settings load_settings(const std::filesystem::path& data_dir) {
   return parse_settings(text);
 }
 
-void save_settings(const std::filesystem::path& data_dir, const Settings& s) {
+bool save_settings(const std::filesystem::path& data_dir, const Settings& s,
+                   const files::System& sys) {
   // In a group folder (set-group-ID directory) every account of the group must
   // read the settings; elsewhere they are the account's own.
   struct stat dir {};
   const bool group_folder = ::stat(data_dir.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) != 0;
-  files::write_file_atomic(files::find_dos(data_dir, kSettingsName), format_settings(s),
-                           group_folder ? 0640 : 0600,
-                           group_folder ? std::optional<gid_t>(dir.st_gid) : std::nullopt);
+  files::replace_file(files::find_dos(data_dir, kSettingsName), format_settings(s),
+                      group_folder ? 0640 : 0600,
+                      group_folder ? std::optional<gid_t>(dir.st_gid) : std::nullopt, sys);
+  return files::try_sync_directory(data_dir, sys);
 }
 
 }  // namespace lv

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace lv {
 
 inline constexpr const char* kSettingsName = "livralo.ini";
@@ -30,10 +32,13 @@ std::string format_settings(const Settings& s);
 // password VORDAN). A file that cannot be read (no access, not a plain file,
 // too large, two names differing by case) or holds a damaged value is RunError
 // err::kSettingsUnreadable.
-Settings load_settings(const std::filesystem::path& data_dir);
+Settings load_settings(const std::filesystem::path& data_dir,
+                       const files::System& sys = files::real_system());
 // Written atomically with mode 0600, or 0640 with the folder's group when the
-// data directory is a group folder (set-group-ID).
-void save_settings(const std::filesystem::path& data_dir, const Settings& s);
+// data directory is a group folder (set-group-ID). False when the new file has
+// its name but the folder's flush failed: saved, only the disk did not confirm it.
+bool save_settings(const std::filesystem::path& data_dir, const Settings& s,
+                   const files::System& sys = files::real_system());
 
 // A new password is six capital letters A-Z.
 bool valid_password(std::string_view pw);

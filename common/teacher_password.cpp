@@ -19,7 +19,7 @@ bool teacher_password_check(Ui& ui) {
   con.locate(11, 38);
   con.show_cursor(true);
   con.flush_input();
-  const Settings settings = load_settings(ui.pf.data_dir);
+  const Settings settings = load_settings(ui.pf.data_dir, ui.pf.sys);
   std::string typed;
   for (int i = 0; i < 6; ++i) {
     const Key k = next_key(con);

@@ -32,9 +32,9 @@ fs::path lock_anchor(Platform& pf, std::string_view class_name) {
 }
 
 // The file's bytes, or nothing when there is no such file.
-std::optional<std::string> read_if_present(const fs::path& path) {
+std::optional<std::string> read_if_present(const files::System& sys, const fs::path& path) {
   try {
-    return files::read_file(path, kTextsReadLimit);
+    return files::read_file(path, kTextsReadLimit, sys);
   } catch (const RunError& e) {
     if (e.code != err::kFileNotFound) throw;
     return std::nullopt;
@@ -51,8 +51,8 @@ std::vector<ClassText> lines_of(std::string_view bytes) {
 // Replaces a file of the class folder. Once the new file has its name the
 // change is made: a failed flush of the folder is noted, not an error.
 void replace_in_classes(Platform& pf, const fs::path& path, std::string_view bytes) {
-  files::replace_file(path, bytes);
-  if (!files::try_sync_directory(path.parent_path())) pf.write_unconfirmed = true;
+  files::replace_file(path, bytes, {}, {}, pf.sys);
+  if (!files::try_sync_directory(path.parent_path(), pf.sys)) pf.write_unconfirmed = true;
 }
 
 // Runs `change` on the texts under the class's lock and writes them back when
@@ -60,11 +60,11 @@ void replace_in_classes(Platform& pf, const fs::path& path, std::string_view byt
 TextSave change_texts(Platform& pf, std::string_view class_name,
                       const std::function<TextSave(std::vector<ClassText>&)>& change) {
   const fs::path roster = lock_anchor(pf, class_name);
-  files::Lock lock(roster);
-  if (!finish_text_move_locked(roster)) pf.write_unconfirmed = true;
+  files::Lock lock(roster, 5.0, pf.sys);
+  if (!finish_text_move_locked(roster, pf.sys)) pf.write_unconfirmed = true;
   const fs::path path = class_texts_path(pf, class_name);
-  sweep_class_temporaries(roster);
-  std::vector<ClassText> texts = lines_of(read_if_present(path).value_or("0\r\n"));
+  sweep_class_temporaries(roster, pf.sys);
+  std::vector<ClassText> texts = lines_of(read_if_present(pf.sys, path).value_or("0\r\n"));
   const TextSave result = change(texts);
   if (result == TextSave::saved) replace_in_classes(pf, path, format_class_texts(texts));
   return result;
@@ -99,9 +99,11 @@ bool read_number(std::string_view& s, long& out) {
 
 }  // namespace
 
-void sweep_class_temporaries(const fs::path& roster) {
-  files::sweep_temporaries(std::vector<fs::path>{
-      roster, journal_of(roster), roster.parent_path() / (roster.stem().string() + ".TXT")});
+void sweep_class_temporaries(const fs::path& roster, const files::System& sys) {
+  files::sweep_temporaries(
+      std::vector<fs::path>{roster, journal_of(roster),
+                            roster.parent_path() / (roster.stem().string() + ".TXT")},
+      sys);
 }
 
 fs::path damaged_journal_of(const fs::path& roster) {
@@ -113,7 +115,7 @@ fs::path class_texts_path(Platform& pf, std::string_view class_name) {
 }
 
 std::vector<ClassText> read_texts_for_editing(Platform& pf, std::string_view class_name) {
-  return lines_of(read_if_present(class_texts_path(pf, class_name)).value_or("0\r\n"));
+  return lines_of(read_if_present(pf.sys, class_texts_path(pf, class_name)).value_or("0\r\n"));
 }
 
 TextSave add_class_text(Platform& pf, std::string_view class_name, const ClassText& text) {
@@ -138,20 +140,20 @@ TextSave replace_class_text(Platform& pf, std::string_view class_name, int numbe
 TextSave delete_class_text(Platform& pf, std::string_view class_name, int number,
                            const ClassText& before) {
   const fs::path roster = lock_anchor(pf, class_name);
-  files::Lock lock(roster);
-  if (!finish_text_move_locked(roster)) pf.write_unconfirmed = true;
+  files::Lock lock(roster, 5.0, pf.sys);
+  if (!finish_text_move_locked(roster, pf.sys)) pf.write_unconfirmed = true;
   const fs::path texts_path = class_texts_path(pf, class_name);
-  sweep_class_temporaries(roster);
+  sweep_class_temporaries(roster, pf.sys);
   TextMove move;
   move.deleted = number;
-  move.old_texts = read_if_present(texts_path).value_or("0\r\n");
+  move.old_texts = read_if_present(pf.sys, texts_path).value_or("0\r\n");
   std::vector<ClassText> texts = lines_of(move.old_texts);
   if (number < 1 || number > static_cast<int>(texts.size()) ||
       texts[std::size_t(number - 1)] != before)
     return TextSave::changed;
   texts.erase(texts.begin() + (number - 1));
   move.new_texts = format_class_texts(texts);
-  if (const auto bytes = read_if_present(roster)) {
+  if (const auto bytes = read_if_present(pf.sys, roster)) {
     move.has_roster = true;
     move.old_roster = *bytes;
     move.new_roster = roster_without_text(current_roster_bytes(*bytes), number);
@@ -183,9 +185,9 @@ TextSave delete_class_text(Platform& pf, std::string_view class_name, int number
 
 fs::path replace_damaged_texts(Platform& pf, std::string_view class_name) {
   const fs::path roster = lock_anchor(pf, class_name);
-  files::Lock lock(roster);
+  files::Lock lock(roster, 5.0, pf.sys);
   const fs::path path = class_texts_path(pf, class_name);
-  const std::string bytes = read_if_present(path).value_or("");
+  const std::string bytes = read_if_present(pf.sys, path).value_or("");
   fs::path copy;
   for (int n = 0; n < 100; ++n) {
     const std::string ext = n == 0 ? ".BAK" : (n < 10 ? ".B0" : ".B") + std::to_string(n);
@@ -194,14 +196,14 @@ fs::path replace_damaged_texts(Platform& pf, std::string_view class_name) {
     if (!fs::exists(copy, ec)) break;
     if (n == 99) throw RunError(err::kFileExists, "no free name for a copy of " + path.string());
   }
-  files::write_file_atomic(copy, bytes);
-  files::write_file_atomic(path, format_class_texts({}));
+  files::write_file_atomic(copy, bytes, {}, {}, pf.sys);
+  files::write_file_atomic(path, format_class_texts({}), {}, {}, pf.sys);
   return copy;
 }
 
 bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
                           const ClassText& text, ParagraphForm form) {
-  const auto bytes = read_if_present(class_texts_path(pf, class_name));
+  const auto bytes = read_if_present(pf.sys, class_texts_path(pf, class_name));
   if (!bytes) return false;
   std::vector<ClassText> texts;
   try {
@@ -218,17 +220,17 @@ void finish_text_move(Platform& pf, std::string_view class_name) {
   const fs::path roster = lock_anchor(pf, class_name);
   std::error_code ec;
   if (!fs::exists(journal_of(roster), ec)) return;
-  files::Lock lock(roster);
-  finish_text_move_locked(roster);
+  files::Lock lock(roster, 5.0, pf.sys);
+  finish_text_move_locked(roster, pf.sys);
 }
 
-bool finish_text_move_locked(const fs::path& roster) {
+bool finish_text_move_locked(const fs::path& roster, const files::System& sys) {
   const fs::path journal = journal_of(roster);
   std::error_code ec;
   if (!fs::exists(journal, ec)) return true;  // the usual case: one look, no listing
   std::optional<std::string> bytes;
   try {
-    bytes = read_if_present(journal);
+    bytes = read_if_present(sys, journal);
   } catch (const RunError& e) {
     if (e.code != err::kInputPastEnd) throw;
     bytes = std::string();  // too large, or not a plain file: damaged
@@ -243,8 +245,8 @@ bool finish_text_move_locked(const fs::path& roster) {
   }
   const std::string stem = roster.stem().string();
   const fs::path texts_path = files::find_dos(roster.parent_path(), stem + ".TXT");
-  const std::string texts_now = read_if_present(texts_path).value_or("");
-  const std::string roster_now = read_if_present(roster).value_or("");
+  const std::string texts_now = read_if_present(sys, texts_path).value_or("");
+  const std::string roster_now = read_if_present(sys, roster).value_or("");
   // Each file must be as the move found it or as it left it; otherwise the
   // class has been replaced whole since (copied from a disk), and the move no
   // longer applies.
@@ -253,8 +255,8 @@ bool finish_text_move_locked(const fs::path& roster) {
       (!move->has_roster || roster_now == move->old_roster || roster_now == move->new_roster);
   bool confirmed = true;
   const auto replace = [&](const fs::path& path, const std::string& contents) {
-    files::replace_file(path, contents);
-    confirmed = files::try_sync_directory(path.parent_path()) && confirmed;
+    files::replace_file(path, contents, {}, {}, sys);
+    confirmed = files::try_sync_directory(path.parent_path(), sys) && confirmed;
   };
   if (texts_known && roster_known) {
     if (move->has_roster && roster_now != move->new_roster) replace(roster, move->new_roster);
@@ -264,19 +266,20 @@ bool finish_text_move_locked(const fs::path& roster) {
   return confirmed;
 }
 
-void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
-                               std::string_view new_roster, std::string_view new_texts) {
+bool replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
+                               std::string_view new_roster, std::string_view new_texts,
+                               const files::System& sys) {
   const fs::path journal = journal_of(roster);
-  sweep_class_temporaries_locked(roster, texts);
+  sweep_class_temporaries_locked(roster, texts, sys);
   TextMove pair;
   pair.has_roster = true;  // a missing file is replaced too: its "before" is empty
-  pair.old_roster = read_if_present(roster).value_or("");
-  pair.old_texts = read_if_present(texts).value_or("");
+  pair.old_roster = read_if_present(sys, roster).value_or("");
+  pair.old_texts = read_if_present(sys, texts).value_or("");
   pair.new_roster = std::string(new_roster);
   pair.new_texts = std::string(new_texts);
-  files::write_file_atomic(journal, encode_text_move(pair));
+  files::write_file_atomic(journal, encode_text_move(pair), {}, {}, sys);
   try {
-    files::replace_file(roster, pair.new_roster);
+    files::replace_file(roster, pair.new_roster, {}, {}, sys);
   } catch (const RunError&) {
     // Nothing of the pair is in place: the class stays as it was.
     ::unlink(journal.c_str());
@@ -284,13 +287,16 @@ void replace_class_pair_locked(const fs::path& roster, const fs::path& texts,
   }
   // From here a failure leaves the journal, and the next holder of the lock
   // puts the new texts beside the new roster.
-  files::replace_file(texts, pair.new_texts);
-  files::sync_directory(roster.parent_path());
+  files::replace_file(texts, pair.new_texts, {}, {}, sys);
+  // Both files have their names: the change is made, whatever the flush says.
+  const bool confirmed = files::try_sync_directory(roster.parent_path(), sys);
   remove_journal(journal);
+  return confirmed;
 }
 
-void sweep_class_temporaries_locked(const fs::path& roster, const fs::path& texts) {
-  for (const fs::path& p : {roster, texts, journal_of(roster)}) files::sweep_temporaries(p);
+void sweep_class_temporaries_locked(const fs::path& roster, const fs::path& texts,
+                                    const files::System& sys) {
+  for (const fs::path& p : {roster, texts, journal_of(roster)}) files::sweep_temporaries(p, sys);
 }
 
 std::string encode_text_move(const TextMove& m) {

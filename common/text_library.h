@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/class_text.h"
+#include "platform/files.h"
 #include "platform/program.h"
 
 namespace lv {
@@ -64,12 +65,14 @@ bool class_text_unchanged(Platform& pf, std::string_view class_name, int number,
 // (the roster's name + ".jnl.BAD"), with nothing replaced.
 void finish_text_move(Platform& pf, std::string_view class_name);
 // False when a file was replaced but the disk did not confirm it (the folder's flush failed).
-bool finish_text_move_locked(const std::filesystem::path& roster);
+bool finish_text_move_locked(const std::filesystem::path& roster,
+                             const files::System& sys = files::real_system());
 std::filesystem::path damaged_journal_of(const std::filesystem::path& roster);
 // Removes the temporaries that interrupted writers left beside the class's
 // roster, journal and text file, in one listing of the folder. Only for a
 // caller holding the class's lock: another computer's write may be in flight.
-void sweep_class_temporaries(const std::filesystem::path& roster);
+void sweep_class_temporaries(const std::filesystem::path& roster,
+                             const files::System& sys = files::real_system());
 
 // Replaces the class's roster and text file together, for a caller holding
 // the class's lock (`roster` is the lock's file, `texts` the text file beside
@@ -77,15 +80,19 @@ void sweep_class_temporaries(const std::filesystem::path& roster);
 // 0): written first, then the roster replaced, then the texts, then the journal
 // removed. A failure before the roster is replaced removes the journal and
 // leaves both files as they were; after it, the journal stays, and the next
-// holder of the lock completes the pair (finish_text_move_locked).
-void replace_class_pair_locked(const std::filesystem::path& roster,
+// holder of the lock completes the pair (finish_text_move_locked). False when
+// both files are in place but the folder's flush after the renames failed: the
+// change is made, only the disk did not confirm it.
+bool replace_class_pair_locked(const std::filesystem::path& roster,
                                const std::filesystem::path& texts, std::string_view new_roster,
-                               std::string_view new_texts);
+                               std::string_view new_texts,
+                               const files::System& sys = files::real_system());
 
 // Removes what interrupted writes of the class's roster, text file and
 // journal left in classes/, for a caller holding the class's lock.
 void sweep_class_temporaries_locked(const std::filesystem::path& roster,
-                                    const std::filesystem::path& texts);
+                                    const std::filesystem::path& texts,
+                                    const files::System& sys = files::real_system());
 
 // The journal of one deletion: both files before and after it.
 struct TextMove {

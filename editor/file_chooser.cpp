@@ -392,7 +392,7 @@ struct FileChooser {
   void go_to_drive_a() {
     for (;;) {
       try {
-        const drive::Drive d(places.drive_a);
+        const drive::Drive d(places.drive_a, ui.pf.sys);
         go_to(d.path());
         return;
       } catch (const RunError& e) {

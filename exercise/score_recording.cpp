@@ -106,7 +106,8 @@ void record_for_pupil(ExerciseState& st, int k) {
   // A mark also goes to the class's history; "Lire" gives none.
   const AfterMark to_history = [&](const std::filesystem::path& roster_file, const PupilRecord& p) {
     if (k >= 1)
-      append_history(roster_file, history_mark(p, st.text_number, st.text_title, k, st.mark));
+      append_history(roster_file, history_mark(p, st.text_number, st.text_title, k, st.mark),
+                     ui.pf.sys);
   };
   if (!st.pupil_names.empty())
     record = record_mark_by_names(ui.pf, st.roster_name, st.pupil_names, st.pupil_number,

@@ -251,7 +251,8 @@ void create_class_files(Platform& pf, const std::string& name) {
   if (ec)
     throw RunError(files::data_error_from_errno(ec.value()), "classes directory: " + ec.message(),
                    dir.string());
-  files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}));
+  files::write_file_atomic(files::find_dos(dir, name + ".TXT"), format_class_texts({}), {}, {},
+                           pf.sys);
   write_roster(pf, name + ".LVE", Roster{});
 }
 

@@ -17,14 +17,11 @@
 namespace lv::drive {
 namespace {
 
-const Calls kSystemCalls = system_calls();
-
 // The note of a write of several files, between its last flush and its last
 // rename (see write_atomic_together).
 constexpr const char* kPendingNote = ".livralo.pending";
 constexpr std::string_view kPendingTag = "LIVRALO-PENDING";
 constexpr std::string_view kPendingEnd = "END";
-const Calls* g_calls = &kSystemCalls;
 
 [[noreturn]] void fail(int errnum, const std::string& what, const std::string& where) {
   throw RunError(basic_error_from_errno(errnum), what + " " + where + ": " + std::strerror(errnum));
@@ -45,42 +42,10 @@ bool same_in_capitals(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Closes through the calls in force; the first failure wins.
-int close_fd(int fd) {
-  return calls().close(fd);
-}
-
 }  // namespace
 
-Calls system_calls() {
-  Calls c;
-  c.openat = [](int d, const char* n, int f, mode_t m) { return ::openat(d, n, f, m); };
-  c.fstatat = [](int d, const char* n, struct stat* st, int f) { return ::fstatat(d, n, st, f); };
-  c.read = [](int fd, void* b, std::size_t n) { return ::read(fd, b, n); };
-  c.write = [](int fd, const void* b, std::size_t n) { return ::write(fd, b, n); };
-  c.fsync = [](int fd) { return ::fsync(fd); };
-  c.close = [](int fd) { return ::close(fd); };
-  c.renameat = [](int fd, const char* f, int td, const char* t) {
-    return ::renameat(fd, f, td, t);
-  };
-  c.unlinkat = [](int d, const char* n, int f) { return ::unlinkat(d, n, f); };
-  return c;
-}
-
-const Calls& calls() {
-  return *g_calls;
-}
-
-ScopedCalls::ScopedCalls(Calls c) : previous_(g_calls), mine_(std::move(c)) {
-  g_calls = &mine_;
-}
-
-ScopedCalls::~ScopedCalls() {
-  g_calls = previous_;
-}
-
-Drive::Drive(const fs::path& dir) : path_(dir) {
-  const Calls& c = calls();
+Drive::Drive(const fs::path& dir, const files::System& sys) : path_(dir), sys_(&sys) {
+  const files::System& c = sys;
   fd_ = c.openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd_ < 0) {
     const int e = errno;
@@ -88,30 +53,26 @@ Drive::Drive(const fs::path& dir) : path_(dir) {
       not_ready(dir, "no drive at");
     fail(e, "cannot open drive", dir.string());
   }
-  // A mount point with nothing mounted on it shares its parent's device.
-  struct stat here {};
-  struct stat parent {};
-  if (c.fstatat(fd_, "", &here, AT_EMPTY_PATH) != 0 || c.fstatat(fd_, "..", &parent, 0) != 0) {
-    close_fd(fd_);
-    not_ready(dir, "cannot look at");
-  }
-  if (here.st_dev == parent.st_dev && here.st_ino != parent.st_ino) {
-    close_fd(fd_);
-    not_ready(dir, "nothing mounted on");
+  try {
+    files::check_mounted(c, fd_, dir);
+  } catch (const RunError&) {
+    c.close(fd_);
+    throw;
   }
 }
 
 Drive::~Drive() {
-  if (fd_ >= 0) close_fd(fd_);
+  if (fd_ >= 0) sys_->close(fd_);
 }
 
 std::vector<std::string> Drive::file_names() const {
-  const int listing = calls().openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  const files::System& c = *sys_;
+  const int listing = c.openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (listing < 0) fail(errno, "cannot list", path_.string());
   DIR* d = ::fdopendir(listing);
   if (d == nullptr) {
     const int e = errno;
-    close_fd(listing);
+    c.close(listing);
     fail(e, "cannot list", path_.string());
   }
   std::vector<std::string> names;
@@ -121,8 +82,7 @@ std::vector<std::string> Drive::file_names() const {
     bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_UNKNOWN) {
       struct stat st {};
-      regular =
-          calls().fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+      regular = c.fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
     }
     if (regular) names.push_back(name);
     errno = 0;
@@ -146,30 +106,9 @@ std::optional<std::string> Drive::find(std::string_view name) const {
 }
 
 std::string Drive::read(std::string_view name, std::size_t limit) const {
-  const std::string where = (path_ / std::string(name)).string();
   // A link on a removable disk could lead anywhere: it is not followed.
-  const int fd =
-      calls().openat(fd_, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-  if (fd < 0) fail(errno, "cannot open", where);
-  std::string out;
-  std::array<char, 8192> buf{};
-  for (;;) {
-    const ssize_t n = calls().read(fd, buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      close_fd(fd);
-      fail(e, "cannot read", where);
-    }
-    if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > limit) {
-      close_fd(fd);
-      throw RunError(err::kInputPastEnd, "file too large: " + where);
-    }
-    out.append(buf.data(), static_cast<std::size_t>(n));
-  }
-  close_fd(fd);
-  return out;
+  return files::read_file_at(*sys_, fd_, std::string(name), limit, path_ / std::string(name),
+                             O_NOFOLLOW, files::kDriveFailures);
 }
 
 void Drive::write_atomic(std::string_view name, std::string_view bytes) const {
@@ -177,34 +116,23 @@ void Drive::write_atomic(std::string_view name, std::string_view bytes) const {
 }
 
 void Drive::write_atomic_together(const std::vector<NamedBytes>& files) const {
-  const Calls& c = calls();
+  const files::System& c = *sys_;
   std::vector<std::string> temporaries;
   // Any failure before the renames removes every temporary file and keeps the old files.
   auto abandon = [&](int e, const char* what, const std::string& where) {
     for (const std::string& tmp : temporaries) c.unlinkat(fd_, tmp.c_str(), 0);
     fail(e, what, where);
   };
+  // A new file on the drive is made 0666 less the umask, whatever the old one's mode.
+  const files::NewFile fresh{std::nullopt, std::nullopt, false, true};
   for (const NamedBytes& f : files) {
-    const std::string where = (path_ / f.name).string();
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-      tmp = "." + f.name + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-      fd = c.openat(fd_, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0 && (errno != EEXIST || attempt >= 99)) abandon(errno, "cannot create", where);
+    try {
+      temporaries.push_back(files::write_temporary_at(c, fd_, f.name, f.bytes, fresh,
+                                                      path_ / f.name, files::kDriveFailures));
+    } catch (const RunError&) {
+      for (const std::string& tmp : temporaries) c.unlinkat(fd_, tmp.c_str(), 0);
+      throw;
     }
-    temporaries.push_back(tmp);
-    if (!files::write_all(fd, f.bytes, c.write)) {
-      const int e = errno;
-      c.close(fd);
-      abandon(e, "cannot write", where);
-    }
-    if (c.fsync(fd) != 0) {  // never retried: the pages are clean
-      const int e = errno;
-      c.close(fd);
-      abandon(e, "cannot flush", where);
-    }
-    if (c.close(fd) != 0) abandon(errno, "cannot close", where);
   }
   // Several files: a note naming the finished temporaries, flushed before any
   // rename, lets the next holder of the stick's lock finish the renames when
@@ -225,7 +153,7 @@ void Drive::write_atomic_together(const std::vector<NamedBytes>& files) const {
       abandon(errno, "cannot flush directory", path_.string());
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (c.renameat(fd_, temporaries[i].c_str(), fd_, files[i].name.c_str()) == 0) continue;
+    if (files::rename_at(c, fd_, temporaries[i], files[i].name, false)) continue;
     const int e = errno;
     // Before the first rename nothing has changed: everything goes. After it,
     // the note and the temporaries left stay for the next holder of the lock.
@@ -295,8 +223,7 @@ std::vector<std::string> noted_temporaries(std::string_view note) {
 // Renames the temporaries that a write of several files, killed between its
 // renames, left behind its note; then the note goes. On a stick that cannot be
 // written they all stay as they are.
-void finish_pending_renames(int dir_fd) {
-  const Calls& c = calls();
+void finish_pending_renames(const files::System& c, int dir_fd) {
   const int fd = c.openat(dir_fd, kPendingNote, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (fd < 0) return;
   std::string note;
@@ -320,56 +247,25 @@ void finish_pending_renames(int dir_fd) {
 
 fs::path Drive::Lock::file_for(const Drive& d) {
   struct stat st {};
-  if (::fstat(d.fd_, &st) != 0) fail(errno, "cannot look at", d.path_.string());
+  if (d.sys_->fstatat(d.fd_, "", &st, AT_EMPTY_PATH) != 0)
+    fail(errno, "cannot look at", d.path_.string());
   return lock_directory() /
          ("drive-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".lck");
 }
 
-Drive::Lock::Lock(const Drive& d, double timeout_s) {
-  const fs::path lock_path = file_for(d);
-  const std::string where = lock_path.string();
-  fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd_ < 0) fail(errno, "cannot open lock", where);
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    throw RunError(err::kPathAccess, "not a plain lock file: " + where);
-  }
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(timeout_s));
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 1;
-  for (;;) {
-    if (::fcntl(fd_, F_SETLK, &fl) == 0) break;
-    const int e = errno;
-    if (e != EINTR && e != EACCES && e != EAGAIN) {
-      ::close(fd_);
-      fail(e, "cannot lock", where);
-    }
-    if (Clock::now() >= deadline) {
-      ::close(fd_);
-      throw RunError(err::kPermissionDenied, "the drive is in use: " + where);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+namespace {
+const files::Lock::Refusals kDriveRefusals{basic_error_from_errno(ELOOP), err::kPathAccess,
+                                           err::kPermissionDenied,
+                                           "the drive is in use: ", files::kDriveFailures};
+}  // namespace
+
+Drive::Lock::Lock(const Drive& d, double timeout_s)
+    : lock_(*d.sys_, file_for(d), 0600, timeout_s, kDriveRefusals, file_for(d)) {
   // Nobody else of the suite writes to the drive now: what an interrupted
   // write left is no one's. A stick that cannot be written keeps them.
-  try {
-    finish_pending_renames(d.fd_);
-    for (const std::string& name : d.file_names())
-      if (is_suite_temporary(name)) calls().unlinkat(d.fd_, name.c_str(), 0);
-  } catch (const RunError&) {
-    ::close(fd_);
-    throw;
-  }
-}
-
-Drive::Lock::~Lock() {
-  if (fd_ >= 0) ::close(fd_);
+  finish_pending_renames(*d.sys_, d.fd_);
+  for (const std::string& name : d.file_names())
+    if (is_suite_temporary(name)) d.sys_->unlinkat(d.fd_, name.c_str(), 0);
 }
 
 }  // namespace lv::drive

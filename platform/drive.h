@@ -15,45 +15,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace lv::drive {
 
 namespace fs = std::filesystem;
 
-// The system calls the drive layer makes. Tests replace them (ScopedCalls) to
-// make a drive full, read-only or gone at a chosen call.
-struct Calls {
-  std::function<int(int dirfd, const char* name, int flags, mode_t mode)> openat;
-  std::function<int(int dirfd, const char* name, struct stat* st, int flags)> fstatat;
-  std::function<ssize_t(int fd, void* buf, std::size_t n)> read;
-  std::function<ssize_t(int fd, const void* buf, std::size_t n)> write;
-  std::function<int(int fd)> fsync;
-  std::function<int(int fd)> close;
-  std::function<int(int from_dir, const char* from, int to_dir, const char* to)> renameat;
-  std::function<int(int dirfd, const char* name, int flags)> unlinkat;
-};
-// The real calls.
-Calls system_calls();
-// The calls in force.
-const Calls& calls();
-
-// Puts `c` in force for its lifetime (tests only; one at a time).
-class ScopedCalls {
- public:
-  explicit ScopedCalls(Calls c);
-  ~ScopedCalls();
-  ScopedCalls(const ScopedCalls&) = delete;
-  ScopedCalls& operator=(const ScopedCalls&) = delete;
-
- private:
-  const Calls* previous_;
-  Calls mine_;
-};
-
 class Drive {
  public:
   // Opens the drive's directory. Missing, not a directory, or nothing mounted
-  // on it (same device as its parent): RunError 71 "disk not ready".
-  explicit Drive(const fs::path& dir);
+  // on it (same device as its parent): RunError 71 "disk not ready". Every
+  // call on the drive goes through `sys`, which must outlive the object.
+  explicit Drive(const fs::path& dir, const files::System& sys = files::real_system());
   ~Drive();
   Drive(const Drive&) = delete;
   Drive& operator=(const Drive&) = delete;
@@ -95,22 +68,22 @@ class Drive {
   // write of several files left undone are finished, and the temporary files
   // that interrupted writes of the suite left on the drive (".NAME.new-PID-N"
   // of a roster, a text file or the export file) are removed.
+  // It is the class folder's lock (files::Lock) on another file, through the
+  // drive's calls and clock.
   class Lock {
    public:
     explicit Lock(const Drive& d, double timeout_s = 5.0);
-    ~Lock();
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
 
     // The lock file's path for the drive (for tests and messages).
     static fs::path file_for(const Drive& d);
 
    private:
-    int fd_ = -1;
+    files::Lock lock_;
   };
 
  private:
   fs::path path_;
+  const files::System* sys_;
   int fd_ = -1;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace lv {
 
@@ -28,6 +29,7 @@ struct Platform {
   // A change was made (the new file has its name) but the flush of its folder
   // failed: the disk did not confirm it. Said once to the user, then cleared.
   bool write_unconfirmed = false;
+  files::System sys = files::system_calls();  // every file call and lock wait goes here
 };
 
 // The names the programs are started by, spelled here only. The build makes one

@@ -140,7 +140,7 @@ bool disk_prompt(Ui& ui, Direction d) {
 // The export file as it stands on the drive, read without writing anything:
 // a write-protected stick still imports.
 ExportFile probe_export_file(Platform& pf) {
-  const drive::Drive d(pf.drive_a);
+  const drive::Drive d(pf.drive_a, pf.sys);
   const auto on_drive = d.find(kExportFileName);
   if (!on_drive) return {};
   const auto bytes = export_bytes(d, *on_drive);

@@ -183,7 +183,7 @@ void write_selection(ExportRun& x) {
              : "Ecriture des" + basic_number(s) + " élèves sélectionnés sur la disquette."_cp);
   pause_for(ui, 1.0);
   {
-    const drive::Drive d(ui.pf.drive_a);
+    const drive::Drive d(ui.pf.drive_a, ui.pf.sys);
     const drive::Drive::Lock lock(d);
     const std::string name = d.find(kExportFileName).value_or(kExportFileName);
     std::string base;

@@ -153,7 +153,7 @@ bool change_chosen_pupil(PupilProgram& pp, int record, HistoryEvent event,
         return true;
       },
       [&](const std::filesystem::path& roster_file) {
-        if (note) append_history(roster_file, *note);
+        if (note) append_history(roster_file, *note, pp.ui.pf.sys);
       });
 }
 
@@ -253,13 +253,13 @@ void reset_class(PupilProgram& pp) {
     ui.con.color(-1, ui.pal.blue);
     ui.con.cls();
     reset_names_and_marks(ui.pf, pp.handoff.roster_name,
-                          [](const std::filesystem::path& roster_file) {
-                            append_history(roster_file, history_reset(true));
+                          [&](const std::filesystem::path& roster_file) {
+                            append_history(roster_file, history_reset(true), ui.pf.sys);
                           });
     add_pupils(pp, true);
   }
-  reset_marks_only(ui.pf, pp.handoff.roster_name, [](const std::filesystem::path& roster_file) {
-    append_history(roster_file, history_reset(false));
+  reset_marks_only(ui.pf, pp.handoff.roster_name, [&](const std::filesystem::path& roster_file) {
+    append_history(roster_file, history_reset(false), ui.pf.sys);
   });
   restart(pp);
 }

@@ -15,5 +15,5 @@ if [[ "${LIVRALO_DEMO_RESET:-0}" == 1 ]]; then
 else
   build-demo/bin/make_demo "$demo"
 fi
-cd "$demo"
-exec "$OLDPWD/build-demo/bin/menu"
+# Started as a school starts it, so that the run keeps its hand-off to itself.
+exec build-demo/bin/livralo --data "$demo"

@@ -8,10 +8,13 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "suite/terminal_text.h"
 
 namespace lv {
 
@@ -88,6 +91,21 @@ inline std::filesystem::path data_directory(const Arguments& a) {
   const char* env = std::getenv("LIVRALO_DATA");
   if (env != nullptr && *env != '\0') return env;
   return std::filesystem::current_path();
+}
+
+// The answer to --help or -h (the usage, on standard output) and to --version:
+// the command's exit status, or nothing when neither was asked.
+inline std::optional<int> help_or_version(const Arguments& a, const std::string& command,
+                                          const std::string& usage, const std::string& version) {
+  if (a.has("--help") || a.has("-h")) {
+    say(std::cout, usage);
+    return 0;
+  }
+  if (a.has("--version")) {
+    std::cout << command << " " << version << "\n";
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace lv

@@ -176,14 +176,7 @@ int main(int argc, char** argv) {
                            "\nEssayez « livralo --help ».\n");
     return 2;
   }
-  if (args.has("--help") || args.has("-h")) {
-    lv::say(std::cout, kUsage);
-    return 0;
-  }
-  if (args.has("--version")) {
-    std::cout << "livralo " << LV_VERSION << "\n";
-    return 0;
-  }
+  if (const auto done = lv::help_or_version(args, "livralo", kUsage, LV_VERSION)) return *done;
   fs::path dir;
   std::string program;
   try {

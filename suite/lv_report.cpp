@@ -86,14 +86,7 @@ int main(int argc, char** argv) {
   std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
   if (!args.error.empty()) return usage_error(args.error);
-  if (args.has("--help") || args.has("-h")) {
-    say(std::cout, kUsage);
-    return 0;
-  }
-  if (args.has("--version")) {
-    std::cout << "lv_report " << LV_VERSION << "\n";
-    return 0;
-  }
+  if (const auto done = lv::help_or_version(args, "lv_report", kUsage, LV_VERSION)) return *done;
   if (args.operands.empty()) return usage_error("il manque le nom de la classe");
   if (args.operands.size() > 1) return usage_error("argument en trop « " + args.operands[1] + " »");
   const std::string given = args.operands[0];

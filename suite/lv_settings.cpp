@@ -135,14 +135,7 @@ int main(int argc, char** argv) {
   std::set_terminate(lv::end_on_unforeseen_exception<kCommandName>);
   const lv::Arguments args = lv::parse_arguments(argc, argv, kOptions);
   if (!args.error.empty()) return usage_error(args.error);
-  if (args.has("--help") || args.has("-h")) {
-    say(std::cout, kUsage);
-    return 0;
-  }
-  if (args.has("--version")) {
-    std::cout << "lv_settings " << LV_VERSION << "\n";
-    return 0;
-  }
+  if (const auto done = lv::help_or_version(args, "lv_settings", kUsage, LV_VERSION)) return *done;
   const std::vector<std::string>& words = args.operands;
   if (words.empty()) return usage_error("il manque la commande (show, password, bypass, drive-a)");
   const std::size_t wanted = command_words(words[0]);
@@ -162,8 +155,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!apply(words, s)) return 1;
-    lv::save_settings(dir, s);
-    say(std::cout, "Enregistré dans " + (dir / lv::kSettingsName).string() + "\n");
+    const bool confirmed = lv::save_settings(dir, s);
+    say(std::cout, "Enregistré dans " + (dir / lv::kSettingsName).string() +
+                       (confirmed ? "" : " (écriture non confirmée par le disque)") + "\n");
   } catch (const lv::RunError& e) {
     if (e.code == lv::err::kSettingsUnreadable) {
       say(std::cerr, "lv_settings : " + (dir / lv::kSettingsName).string() +

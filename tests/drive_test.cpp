@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "platform/errors.h"
@@ -39,8 +40,9 @@ TEST(Drive, NotReadyUnlessSomethingIsMountedThere) {
   for (const char* name : {"none", "floppy", "file"})
     EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / name); }), err::kDiskNotReady) << name;
   test::MountedDrive mounted;
-  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "floppy"); }), 0);
-  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "none"); }), err::kDiskNotReady);
+  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "floppy", mounted.sys); }), 0);
+  EXPECT_EQ(run_error_code([&] { drive::Drive d(dir.path / "none", mounted.sys); }),
+            err::kDiskNotReady);
 }
 
 TEST(Drive, ListsRegularFilesAndFindsThemWhateverTheirCase) {
@@ -50,7 +52,7 @@ TEST(Drive, ListsRegularFilesAndFindsThemWhateverTheirCase) {
   put(dir.path / "Ce2.Txt", "texts");
   fs::create_directories(dir.path / "SUB.LVE");
   fs::create_symlink(dir.path / "cm1.lve", dir.path / "LINK.LVE");
-  drive::Drive d(dir.path);
+  drive::Drive d(dir.path, mounted.sys);
   std::vector<std::string> names = d.file_names();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Ce2.Txt", "cm1.lve"}));
@@ -62,6 +64,10 @@ TEST(Drive, ListsRegularFilesAndFindsThemWhateverTheirCase) {
   EXPECT_EQ(run_error_code([&] { d.read("none", 100); }), err::kFileNotFound);
   // A link on the stick is not followed.
   EXPECT_NE(run_error_code([&] { d.read("LINK.LVE", 100); }), 0);
+  // Nor is a FIFO or a directory read as a file: a damaged stick, not a hang.
+  ASSERT_EQ(::mkfifo((dir.path / "PIPE.LVE").c_str(), 0600), 0);
+  EXPECT_EQ(run_error_code([&] { d.read("PIPE.LVE", 100); }), err::kInputPastEnd);
+  EXPECT_EQ(run_error_code([&] { d.read("SUB.LVE", 100); }), err::kInputPastEnd);
   put(dir.path / "CM1.LVE", "twin");
   EXPECT_EQ(run_error_code([&] { d.find("cm1.LVE"); }), err::kBadFileName);
 }
@@ -71,7 +77,7 @@ TEST(Drive, WritesAtomicallyWithTheModeTheUmaskLeaves) {
   test::MountedDrive mounted;
   const mode_t old_mask = ::umask(022);
   {
-    drive::Drive d(dir.path);
+    drive::Drive d(dir.path, mounted.sys);
     d.write_atomic("LIVRALO.EXP", "new");
     d.write_atomic("LIVRALO.EXP", "newer");
   }
@@ -89,7 +95,7 @@ TEST(Drive, AWriteStaysInTheDirectoryThatWasOpened) {
   test::TempDir dir;
   test::MountedDrive mounted;
   fs::create_directories(dir.path / "floppy");
-  drive::Drive d(dir.path / "floppy");
+  drive::Drive d(dir.path / "floppy", mounted.sys);
   fs::rename(dir.path / "floppy", dir.path / "first");
   fs::create_directories(dir.path / "floppy");
   d.write_atomic("CM1.LVE", "x");
@@ -100,7 +106,7 @@ TEST(Drive, AWriteStaysInTheDirectoryThatWasOpened) {
 TEST(Drive, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   const struct {
     const char* what;
-    drive::Calls calls;
+    files::System calls;
     int code;
   } cases[] = {
       {"full", test::full_drive_calls(10), err::kDiskFull},
@@ -109,8 +115,7 @@ TEST(Drive, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   for (const auto& c : cases) {
     test::TempDir dir;
     put(dir.path / "CM1.LVE", "old");
-    drive::ScopedCalls seam(c.calls);
-    drive::Drive d(dir.path);
+    drive::Drive d(dir.path, c.calls);
     EXPECT_EQ(run_error_code([&] { d.write_atomic("CM1.LVE", std::string(100, 'n')); }), c.code)
         << c.what;
     EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "old") << c.what;
@@ -129,8 +134,8 @@ TEST(Drive, TheStickLockIsHeldUntilItGoesAndLivesOffTheStick) {
   fs::create_directories(dir.path / "stick");
   fs::create_directory_symlink(dir.path / "stick", dir.path / "alias");
   test::MountedDrive mounted;
-  drive::Drive d(dir.path / "stick");
-  const drive::Drive alias(dir.path / "alias");
+  drive::Drive d(dir.path / "stick", mounted.sys);
+  const drive::Drive alias(dir.path / "alias", mounted.sys);
   const fs::path lock_file = drive::Drive::Lock::file_for(d);
   EXPECT_EQ(lock_file.parent_path(), runtime.path / "livralo");
   EXPECT_EQ(drive::Drive::Lock::file_for(alias), lock_file);
@@ -160,6 +165,50 @@ TEST(Drive, TheStickLockIsHeldUntilItGoesAndLivesOffTheStick) {
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+// The stick's lock goes through the drive's table like every other call: a
+// fault planned there reaches it, and its deadline runs on the table's clock.
+TEST(Drive, TheStickLockGoesThroughTheDrivesTable) {
+  test::TempDir dir;
+  test::TempDir runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  test::MountedDrive mounted;
+  {
+    files::FaultPlan plan(mounted.sys);
+    plan.fail(files::Op::lock, 1, ENOLCK);
+    const drive::Drive d(dir.path, mounted.sys);
+    EXPECT_EQ(run_error_code([&] { drive::Drive::Lock lock(d); }), err::kDeviceIo);
+    EXPECT_EQ(plan.calls(files::Op::lock), 1);
+  }
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const drive::Drive d(dir.path, mounted.sys);
+    const drive::Drive::Lock held(d);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  // A clock that moves only when the lock pauses between its tries.
+  std::chrono::milliseconds waited{0};
+  files::System sys = mounted.sys;
+  const auto start = std::chrono::steady_clock::now();
+  sys.now = [&] { return start + waited; };
+  sys.pause = [&](std::chrono::milliseconds ms) { waited += ms; };
+  const drive::Drive d(dir.path, sys);
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock lock(d, 5.0); }), err::kPermissionDenied);
+  EXPECT_GE(waited, std::chrono::seconds(5));
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(run_error_code([&] { drive::Drive::Lock lock(d, 5.0); }), 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 // Under the lock, the temporaries that killed writes of the suite left on the
 // stick go; anything else stays.
 TEST(Drive, TheStickLockSweepsTheSuitesLeftovers) {
@@ -173,7 +222,7 @@ TEST(Drive, TheStickLockSweepsTheSuitesLeftovers) {
   for (const std::string& name : kept) put(dir.path / name, "x");
   for (const char* name : {".CM1.TXT.new-4242-0", ".cm1.lve.new-17-99", ".livralo.exp.new-9-0"})
     put(dir.path / name, "left by a killed write");
-  drive::Drive d(dir.path);
+  drive::Drive d(dir.path, mounted.sys);
   { drive::Drive::Lock held(d); }
   std::vector<std::string> want = kept;
   std::sort(want.begin(), want.end());
@@ -191,8 +240,8 @@ TEST(Drive, FilesWrittenTogetherChangeTogether) {
   put(dir.path / "CM1.LVE", "old roster");
   put(dir.path / "CM1.TXT", "old texts");
   {
-    drive::ScopedCalls seam(test::full_drive_calls(12));
-    drive::Drive d(dir.path);
+    const files::System full = test::full_drive_calls(12);
+    drive::Drive d(dir.path, full);
     EXPECT_EQ(run_error_code([&] {
                 d.write_atomic_together({{"CM1.LVE", "new roster"}, {"CM1.TXT", "new texts"}});
               }),
@@ -200,7 +249,7 @@ TEST(Drive, FilesWrittenTogetherChangeTogether) {
     EXPECT_EQ(sorted_names(dir.path), (std::vector<std::string>{"CM1.LVE", "CM1.TXT"}));
     EXPECT_EQ(files::read_file(dir.path / "CM1.LVE"), "old roster");
   }
-  drive::Calls calls = test::mounted_calls();
+  files::System calls = test::mounted_calls();
   int renames = 0;
   const auto real = calls.renameat;
   calls.renameat = [&](int from_dir, const char* from, int to_dir, const char* to) {
@@ -211,8 +260,7 @@ TEST(Drive, FilesWrittenTogetherChangeTogether) {
     return real(from_dir, from, to_dir, to);
   };
   {
-    drive::ScopedCalls seam(calls);
-    drive::Drive d(dir.path);
+    drive::Drive d(dir.path, calls);
     EXPECT_EQ(run_error_code([&] {
                 d.write_atomic_together({{"CM1.LVE", "new roster"}, {"CM1.TXT", "new texts"}});
               }),
@@ -228,7 +276,7 @@ TEST(Drive, FilesWrittenTogetherChangeTogether) {
   put(dir.path / ".livralo.pending", "LIVRALO-PENDING\n.CM1.TXT.new-7-0\n");
   {
     test::MountedDrive mounted;
-    drive::Drive d(dir.path);
+    drive::Drive d(dir.path, mounted.sys);
     drive::Drive::Lock next(d);
   }
   EXPECT_EQ(files::read_file(dir.path / "CM1.TXT"), "new texts");

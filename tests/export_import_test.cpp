@@ -44,7 +44,7 @@ std::vector<PupilRecord> numbered(const std::string& surname, int n) {
 struct Room {
   test::ExerciseDesk<test::ScreenRecorder> desk;
   test::ScreenRecorder& sb = desk.sb;
-  std::optional<test::MountedDrive> mounted{std::in_place};
+  std::optional<test::MountedDrive> mounted{std::in_place, desk.pf.sys};
   fs::path floppy = desk.pf.drive_a;
   fs::path exp = floppy / kExportFileName;
 
@@ -284,7 +284,7 @@ TEST(Export, ANewFileOverTenPupilsKeepsTheirLaterRecords) {
 TEST(Export, AFailedWritingLosesNobody) {
   const struct {
     const char* what;
-    drive::Calls calls;
+    files::System calls;
     const char* message;
   } cases[] = {
       {"full", test::full_drive_calls(100), "Disque plein"},
@@ -295,7 +295,7 @@ TEST(Export, AFailedWritingLosesNobody) {
     const std::string old = write_export_file("", "CE2", 1, 0, numbered("OLD", 1));
     room.put_export(old);
     room.mounted.reset();
-    drive::ScopedCalls seam(c.calls);
+    files::ScopedSystem seam(room.desk.pf.sys, test::on_drive(room.floppy, c.calls));
     room.open(1).ext(keys::kDown).key(keys::kEnter);
     room.sb.ext(keys::kDown).key(keys::kEnter).key('O').key('N');
     room.run();
@@ -314,13 +314,13 @@ TEST(Export, AFailedWritingLosesNobody) {
 TEST(Export, RemovalIsByNameUnderTheLock) {
   Room room({pupil("MARTIN", "Léa"_cp, 5), pupil("DURAND", "Paul", 3)});
   room.mounted.reset();
-  drive::Calls calls = test::mounted_calls();
+  files::System calls = test::mounted_calls();
   const auto real = calls.renameat;
   calls.renameat = [&](int from_dir, const char* from, int to_dir, const char* to) {
     room.set_class({pupil("MARTINEZ", "Léa"_cp, 5), pupil("DURAND", "Paul", 3)});
     return real(from_dir, from, to_dir, to);
   };
-  drive::ScopedCalls seam(calls);
+  files::ScopedSystem seam(room.desk.pf.sys, test::on_drive(room.floppy, calls));
   room.open(1).ext(keys::kDown).key(keys::kEnter).key('O').key('N');
   room.run();
   EXPECT_TRUE(room.showed("MARTIN Léa n'est plus dans la classe")) << room.screen();
@@ -451,7 +451,8 @@ TEST(Import, AWriteProtectedStickStillImports) {
   Room room({pupil("DURAND", "Paul", 3)});
   room.put_export(write_export_file("", "CE2", 1, 0, {pupil("ABEL", "Rose", 4)}));
   room.mounted.reset();
-  drive::ScopedCalls seam(test::read_only_drive_calls());
+  files::ScopedSystem seam(room.desk.pf.sys,
+                           test::on_drive(room.floppy, test::read_only_drive_calls()));
   room.open(2).key(keys::kEnter).key('N');
   room.run();
   EXPECT_EQ(room.roster().count, 2) << room.screen();

@@ -192,7 +192,7 @@ FlowRun run_flow(const Flow& flow, const Fault* fault = nullptr, int nth = 0) {
   ProgramTable programs = suite_programs();
   if (std::string(flow.first_program) != "activ_lv") programs["activ_lv"] = [](Platform&) {};
   {
-    files::FaultPlan plan;
+    files::FaultPlan plan(d.pf.sys);
     if (fault != nullptr) plan.fail(fault->op, nth, fault->errnum);
     try {
       test::run_programs(d.pf, programs, flow.first_program);  // ends on a screen that waits
@@ -259,9 +259,10 @@ TEST(FailedWrites, TheSettingsFileIsOldOrNew) {
       int code = 0;
       int calls = 0;
       {
-        files::FaultPlan plan;
+        files::System sys = files::system_calls();
+        files::FaultPlan plan(sys);
         plan.fail(fault.op, n, fault.errnum);
-        code = test::run_error_code([&] { save_settings(dir.path, newer); });
+        code = test::run_error_code([&] { save_settings(dir.path, newer, sys); });
         calls = plan.calls(fault.op);
       }
       const std::string after = files::read_file(dir.path / kSettingsName);
@@ -273,6 +274,8 @@ TEST(FailedWrites, TheSettingsFileIsOldOrNew) {
       EXPECT_TRUE(after == before || after == format_settings(newer)) << where;
       if (after != format_settings(newer)) {
         EXPECT_EQ(code, files::data_error_from_errno(fault.errnum)) << where;
+      } else {
+        EXPECT_EQ(code, 0) << where << ": the new settings have their name, which is no error";
       }
       EXPECT_EQ(leftovers(dir.path), std::vector<std::string>{}) << where;
     }

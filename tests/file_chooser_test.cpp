@@ -346,7 +346,7 @@ TEST(FileChooserScreen, DriveANotReadyGetsTheUsualScreenThenTheChooserAgain) {
   EXPECT_NE(d.rig.screen().find("Disque non prêt"), std::string::npos) << d.rig.screen();
   // A disk there: drive A: is listed.
   Desk ready;
-  const test::MountedDrive mounted;
+  const test::MountedDrive mounted(ready.rig.pf.sys);
   ready.rig.sb.ext(kF4).ext(kEnd).key(kEnter);
   const std::optional<ChosenFile> got = ready.run();
   ASSERT_TRUE(got) << ready.rig.screen();

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 
 #include "common/handoff.h"
 #include "common/roster.h"
 #include "platform/errors.h"
+#include "tests/support/classroom.h"
 #include "tests/support/mounts.h"
 #include "tests/support/rig.h"
 
@@ -120,6 +122,26 @@ TEST(Files, LockHeldByAnotherProcessTimesOut) {
   EXPECT_EQ(run_error_code([&] { files::Lock free_again(p, 0.2); }), 0);
   EXPECT_TRUE(fs::exists(dir.path / "CM1.LVE.lck"));
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+// The lock's deadline runs on the clock of the table it is given: a test
+// clock that moves only when the lock pauses lets it wait out five seconds at
+// once, and the holder that lets go in that time is waited for.
+TEST(Files, TheLocksDeadlineRunsOnTheTablesClock) {
+  test::TempDir dir;
+  const fs::path p = dir.path / "CM1.LVE";
+  files::System sys = files::system_calls();
+  {
+    const test::LockHolder frozen(p, 0, sys);
+    EXPECT_EQ(run_error_code([&] { files::Lock blocked(p, 5.0, sys); }), err::kClassInUse);
+    EXPECT_GE(frozen.waited, std::chrono::seconds(5));
+  }
+  {
+    const test::LockHolder frozen(p, 3, sys);
+    EXPECT_EQ(run_error_code([&] { files::Lock after_it(p, 5.0, sys); }), 0);
+    EXPECT_GE(frozen.waited, std::chrono::seconds(3));
+    EXPECT_LT(frozen.waited, std::chrono::seconds(5));
+  }
 }
 
 // A process that lets the lock go and takes it again at once, over and over,
@@ -312,9 +334,10 @@ TEST(Files, AFaultPlanFailsTheChosenCallAndTheOldFileStays) {
     const fs::path p = dir.path / "CM1.LVE";
     put(p, "old");
     {
-      files::FaultPlan plan;
+      files::System sys = files::system_calls();
+      files::FaultPlan plan(sys);
       plan.fail(c.op, c.nth, c.errnum);
-      EXPECT_EQ(run_error_code([&] { files::write_file_atomic(p, "new"); }), c.code)
+      EXPECT_EQ(run_error_code([&] { files::write_file_atomic(p, "new", {}, {}, sys); }), c.code)
           << files::op_name(c.op);
       EXPECT_EQ(plan.calls(c.op), c.nth) << files::op_name(c.op);
     }
@@ -329,17 +352,22 @@ TEST(Files, AFaultPlanCountsCallsAndReachesReadsAndLocks) {
   test::TempDir dir;
   const fs::path p = dir.path / "CM1.LVE";
   put(p, "old");
-  files::FaultPlan plan;
-  files::write_file_atomic(p, "new");
+  files::System sys = files::system_calls();
+  std::optional<files::FaultPlan> plan_held(std::in_place, sys);
+  files::FaultPlan& plan = *plan_held;
+  files::write_file_atomic(p, "new", {}, {}, sys);
   // The temporary and the directory are opened, both flushed and closed.
   EXPECT_EQ(plan.calls(files::Op::open), 2);
   EXPECT_EQ(plan.calls(files::Op::fsync), 2);
   EXPECT_EQ(plan.calls(files::Op::rename), 1);
   plan.fail(files::Op::read, plan.calls(files::Op::read) + 1, EIO)
       .fail(files::Op::lock, plan.calls(files::Op::lock) + 1, ENOLCK);
-  EXPECT_EQ(run_error_code([&] { files::read_file(p); }), err::kDeviceIo);
-  EXPECT_EQ(run_error_code([&] { files::Lock lock(p); }), err::kDeviceIo);
-  EXPECT_THROW(files::FaultPlan second, std::logic_error);
+  EXPECT_EQ(run_error_code([&] { files::read_file(p, 1 << 20, sys); }), err::kDeviceIo);
+  EXPECT_EQ(run_error_code([&] { files::Lock lock(p, 5.0, sys); }), err::kDeviceIo);
+  // Once the plan ends the table reaches the system again.
+  plan_held.reset();
+  EXPECT_EQ(files::read_file(p, 1 << 20, sys), "new");
+  EXPECT_EQ(run_error_code([&] { files::Lock lock(p, 5.0, sys); }), 0);
 }
 
 // A full disk and a read-only disk: the change is a RunError with the right
@@ -427,13 +455,14 @@ TEST(Files, AnAccessRefusedNamesTheFileAndIsNotAFloppyError) {
     test::TempDir dir;
     const fs::path p = dir.path / "CM1.LVE";
     put(p, "old");
-    files::FaultPlan plan;
+    files::System sys = files::system_calls();
+    files::FaultPlan plan(sys);
     plan.fail(c.op, 1, c.errnum);
     try {
       if (std::string(c.file).ends_with(".lck")) {
-        files::Lock lock(p);
+        files::Lock lock(p, 5.0, sys);
       } else {
-        files::write_file_atomic(p, "new");
+        files::write_file_atomic(p, "new", {}, {}, sys);
       }
       ADD_FAILURE() << c.what << ": no error";
     } catch (const RunError& e) {

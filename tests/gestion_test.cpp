@@ -698,12 +698,12 @@ TEST(Gestion, ADeletionStoppedByTheDiskSaysWhatHappens) {
       Room dry(three_texts());
       item(dry.sb(), 5);
       item(dry.sb(), 2);
-      files::FaultPlan count;
+      files::FaultPlan count(dry.desk.pf.sys);
       dry.run();
       before = count.calls(c.op);
     }
     {
-      files::FaultPlan plan;
+      files::FaultPlan plan(room.desk.pf.sys);
       plan.fail(c.op, before + c.nth, c.op == files::Op::rename ? ENOSPC : EIO);
       room.run();
     }
@@ -752,7 +752,7 @@ TEST(Gestion, ADiskFullOrReadOnlyWhileSavingShowsTheErrorScreenAndKeepsTheOldFil
     {
       Room dry(three_texts());
       type_a_text(dry.sb());
-      files::FaultPlan count;
+      files::FaultPlan count(dry.desk.pf.sys);
       dry.run();
       before_saving = count.calls(c.op);
     }
@@ -761,7 +761,7 @@ TEST(Gestion, ADiskFullOrReadOnlyWhileSavingShowsTheErrorScreenAndKeepsTheOldFil
     type_a_text(room.sb());
     room.sb().key(kEnter);  // "oui": every later call fails
     {
-      files::FaultPlan plan;
+      files::FaultPlan plan(room.desk.pf.sys);
       for (int n = 1; n <= 8; ++n) plan.fail(c.op, before_saving + n, c.errnum);
       room.run();
     }
@@ -785,7 +785,7 @@ TEST(Gestion, AClassInUseWhileSavingOffersToTryAgainWithTheTextKept) {
     type_a_text(room.sb());
     room.sb().key(kEnter);  // try again
     // Held for 8 s: the first try gives up at 5 s, the second gets the lock.
-    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE", 8);
+    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE", 8, room.desk.pf.sys);
     EXPECT_EQ(room.run(), std::vector<std::string>{"gestion"});
     EXPECT_GE(room.sb().first("Pour réessayer"), 0);
     EXPECT_EQ(room.texts().size(), 4u);
@@ -796,7 +796,7 @@ TEST(Gestion, AClassInUseWhileSavingOffersToTryAgainWithTheTextKept) {
     const std::string before = room.read("classes/CM1.TXT");
     type_a_text(room.sb());
     room.sb().key(kEscape);  // give up
-    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE");
+    const test::LockHolder frozen(room.desk.dir.path / "classes/CM1.LVE", 0, room.desk.pf.sys);
     EXPECT_EQ(room.run(), std::vector<std::string>{"gestion"});
     EXPECT_EQ(room.read("classes/CM1.TXT"), before);
     EXPECT_NE(room.screen().find("Ajouter"), std::string::npos) << room.screen();
@@ -814,7 +814,7 @@ TEST(Gestion, ADeletionCutShortAtAnyReplacementIsCompletedByTheNextProgram) {
     room.write("classes/CM1.LVE", encode_roster(r));
     const std::string roster = room.read("classes/CM1.LVE"), texts = room.read("classes/CM1.TXT");
     {
-      files::FaultPlan plan;
+      files::FaultPlan plan(room.desk.pf.sys);
       plan.fail(files::Op::rename, nth, EIO);
       TextSave result = TextSave::saved;
       const int code = test::run_error_code(

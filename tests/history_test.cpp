@@ -159,9 +159,10 @@ TEST(HistoryFile, AFailedWriteLeavesTheFileAsItWas) {
   const fs::path his = dir.path / "CM1.HIS";
   files::append_lines(his, "a\n", "H\n");
   for (const files::Op op : {files::Op::write, files::Op::fsync, files::Op::open}) {
-    files::FaultPlan plan;
+    files::System sys = files::system_calls();
+    files::FaultPlan plan(sys);
     plan.fail(op, 1, ENOSPC);
-    EXPECT_EQ(run_error_code([&] { files::append_lines(his, "b\n", "H\n"); }), err::kDiskFull)
+    EXPECT_EQ(run_error_code([&] { files::append_lines(his, "b\n", "H\n", sys); }), err::kDiskFull)
         << files::op_name(op);
     EXPECT_EQ(bytes_at(his), "H\na\n") << files::op_name(op);
   }
@@ -242,7 +243,7 @@ TEST(HistoryRecording, AHistoryThatCannotBeWrittenLosesNoMark) {
   // A full disk at the history's write: the same.
   fs::remove(d.his());
   {
-    files::FaultPlan plan;
+    files::FaultPlan plan(d.pf.sys);
     // The roster's write goes first (temporary file), the history's second.
     plan.fail(files::Op::write, 2, ENOSPC);
     d.record(3, 9);

@@ -421,7 +421,7 @@ TEST(RosterOperations, AFlushFailingAfterTheRenameIsNotAnError) {
   r.records[0].first_name = "Marie";
   rig.write("classes/CM1.LVE", encode_roster(r));
   {
-    files::FaultPlan plan;
+    files::FaultPlan plan(rig.pf.sys);
     plan.fail(files::Op::fsync, 2, EIO);  // the file's own flush passes, the folder's fails
     EXPECT_TRUE(record_mark(rig.pf, "CM1.LVE", 1, "DUPONT", "Marie", 1, 6, 7));
   }
@@ -430,7 +430,7 @@ TEST(RosterOperations, AFlushFailingAfterTheRenameIsNotAnError) {
   // The file's own flush failing is a failed change, as before.
   rig.pf.write_unconfirmed = false;
   {
-    files::FaultPlan plan;
+    files::FaultPlan plan(rig.pf.sys);
     plan.fail(files::Op::fsync, 1, EIO);
     EXPECT_EQ(test::run_error_code(
                   [&] { record_mark(rig.pf, "CM1.LVE", 1, "DUPONT", "Marie", 1, 6, 9); }),

@@ -138,7 +138,7 @@ TEST(ScoreRecording, AClassInUseOffersToTryAgainWithTheMarkKept) {
     Desk d;
     d.st.mark = 7;
     // Held for 8 s: the first try gives up at 5 s, the second gets the lock.
-    const test::LockHolder frozen(d.dir.path / "classes/CM1.LVE", 8);
+    const test::LockHolder frozen(d.dir.path / "classes/CM1.LVE", 8, d.pf.sys);
     d.sb.key(13).after(1.5).key(13);
     record_score(d.st, 6);
     EXPECT_EQ(mark_cell(d.pupil(), 3, 6), "07");
@@ -150,7 +150,7 @@ TEST(ScoreRecording, AClassInUseOffersToTryAgainWithTheMarkKept) {
     Desk d;
     const std::string before = d.roster_bytes();
     d.st.mark = 7;
-    const test::LockHolder frozen(d.dir.path / "classes/CM1.LVE");
+    const test::LockHolder frozen(d.dir.path / "classes/CM1.LVE", 0, d.pf.sys);
     d.sb.key(27);
     record_score(d.st, 6);  // back to the menu: no Enter prompt to wait for
     EXPECT_NE(screen_row_utf8(d.con.screen(), 12).find("occupée par un autre ordinateur"),
@@ -216,7 +216,7 @@ TEST(ScoreRecording, AFlushFailingAfterTheRenameStillEndsOnTheEnterPrompt) {
   d.st.mark = 7;
   d.sb.after(1.5).key(13).after(1.5).key(13);
   {
-    files::FaultPlan plan;
+    files::FaultPlan plan(d.pf.sys);
     plan.fail(files::Op::fsync, 3, EIO);  // the roster's, the history's, then the folder's
     record_score(d.st, 6);
   }

@@ -96,9 +96,10 @@ TEST(Settings, AFileThatCannotBeReadIsAnErrorNeverTheDefaults) {
   test::TempDir dir;
   write(dir.path / kSettingsName, "bypass_key=5\n");
   {
-    files::FaultPlan plan;
+    files::System sys = files::system_calls();
+    files::FaultPlan plan(sys);
     plan.fail(files::Op::open, 1, EACCES);
-    EXPECT_EQ(run_error_code([&] { load_settings(dir.path); }), err::kSettingsUnreadable);
+    EXPECT_EQ(run_error_code([&] { load_settings(dir.path, sys); }), err::kSettingsUnreadable);
   }
   std::filesystem::remove(dir.path / kSettingsName);
   EXPECT_EQ(load_settings(dir.path).bypass_key, kDefaultBypassKey);

@@ -180,12 +180,12 @@ TEST(TextLibrary, APairCutShortAfterTheRosterIsCompletedByTheNextLockHolder) {
   const std::string new_texts = format_class_texts({{"Seul", {"Un texte."}}});
   const auto roster = room.rig.dir.path / "classes/CM1.LVE";
   {
-    files::FaultPlan plan;
+    files::FaultPlan plan(room.rig.pf.sys);
     plan.fail(files::Op::write, 3, ENOSPC);  // journal, roster, then the texts
-    files::Lock lock(roster);
+    files::Lock lock(roster, 5.0, room.rig.pf.sys);
     EXPECT_EQ(test::run_error_code([&] {
                 replace_class_pair_locked(roster, room.rig.dir.path / "classes/CM1.TXT",
-                                          encode_roster(fresh), new_texts);
+                                          encode_roster(fresh), new_texts, room.rig.pf.sys);
               }),
               err::kDiskFull);
   }
@@ -256,7 +256,7 @@ TEST(TextLibrary, ADeletionFailingBeforeItsFirstReplacementLeavesTheClassAsItWas
     const std::string roster = room.roster(), texts = room.texts();
     int code = 0;
     {
-      files::FaultPlan plan;
+      files::FaultPlan plan(room.rig.pf.sys);
       plan.fail(c.op, c.nth, c.errnum);
       code = test::run_error_code([&] { delete_class_text(room.rig.pf, "CM1", 2, kThree[1]); });
     }
@@ -277,7 +277,7 @@ TEST(TextLibrary, ADeletionFailingAfterTheRosterIsReplacedIsCompletedByTheNextHo
   for (const files::Op op : {files::Op::write, files::Op::rename}) {
     Room room;
     {
-      files::FaultPlan plan;
+      files::FaultPlan plan(room.rig.pf.sys);
       plan.fail(op, 3, ENOSPC);  // the texts' write or rename
       EXPECT_EQ(delete_class_text(room.rig.pf, "CM1", 2, kThree[1]), TextSave::begun);
     }
@@ -303,7 +303,7 @@ TEST(TextLibrary, AFlushFailingAfterARenameDoesNotUndoTheDeletion) {
   for (int nth : {2, 4, 6}) {  // after the journal's, the roster's, the texts' rename
     Room room;
     {
-      files::FaultPlan plan;
+      files::FaultPlan plan(room.rig.pf.sys);
       plan.fail(files::Op::fsync, nth, EIO);
       EXPECT_EQ(delete_class_text(room.rig.pf, "CM1", 2, kThree[1]), TextSave::saved) << nth;
     }

@@ -39,7 +39,7 @@ const std::string kNewRoster = roster_of("NOUVEAU");
 struct Room {
   test::ExerciseDesk<test::ScreenRecorder> desk;
   test::ScreenRecorder& sb = desk.sb;
-  std::optional<test::MountedDrive> mounted{std::in_place};
+  std::optional<test::MountedDrive> mounted{std::in_place, desk.pf.sys};
   fs::path classes = desk.pf.data_dir / "classes";
   fs::path floppy = desk.pf.drive_a;
 
@@ -399,8 +399,8 @@ TEST(Transfer, AnEmptyRosterGoesToTheStickInTheCurrentLayout) {
 }
 
 // A drive that the system reports busy: "device unavailable".
-drive::Calls busy_drive_calls() {
-  drive::Calls c = test::mounted_calls();
+files::System busy_drive_calls() {
+  files::System c = test::mounted_calls();
   const auto real = c.openat;
   c.openat = [real](int dirfd, const char* name, int flags, mode_t mode) {
     if (dirfd != AT_FDCWD) return real(dirfd, name, flags, mode);
@@ -416,7 +416,7 @@ TEST(Transfer, DriveFaultsDuringACopy) {
   const struct {
     const char* what;
     int direction;
-    drive::Calls calls;
+    files::System calls;
     const char* message;
   } cases[] = {
       {"full", 2, test::full_drive_calls(4),
@@ -431,7 +431,7 @@ TEST(Transfer, DriveFaultsDuringACopy) {
   for (const auto& c : cases) {
     Room room;
     room.mounted.reset();
-    drive::ScopedCalls seam(c.calls);
+    files::ScopedSystem seam(room.desk.pf.sys, test::on_drive(room.floppy, c.calls));
     Room::put(room.classes / "CE2.LVE", "ce2 roster");
     Room::put(room.classes / "CE2.TXT", "ce2 texts");
     Room::put(room.floppy / "CM1.LVE", "cm1 roster");
@@ -528,7 +528,7 @@ TEST(Transfer, AFailedImportLeavesTheClassWhollyOldOrWhollyNew) {
       Room::put(room.floppy / "CM1.LVE", kNewRoster);
       Room::put(room.floppy / "CM1.TXT", "new texts");
       {
-        files::FaultPlan plan;
+        files::FaultPlan plan(room.desk.pf.sys);
         plan.fail(op, nth, op == files::Op::fsync ? EIO : ENOSPC);
         room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
         room.sb.key(keys::kEscape);
@@ -547,6 +547,46 @@ TEST(Transfer, AFailedImportLeavesTheClassWhollyOldOrWhollyNew) {
   }
 }
 
+// A flush of the class folder that fails once both files have taken their
+// names: the class is new, the transfer is said done, with a word that the disk
+// did not confirm it, and no error screen.
+TEST(Transfer, AFlushFailingAfterThePairIsInPlaceStillSaysItIsDone) {
+  const auto import_pair = [](Room& room) {
+    Room::put(room.classes / "CM1.LVE", roster_of("ANCIEN"));
+    Room::put(room.classes / "CM1.TXT", "old texts");
+    Room::put(room.floppy / "CM1.LVE", kNewRoster);
+    Room::put(room.floppy / "CM1.TXT", "new texts");
+    room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
+    room.sb.key(keys::kEscape);
+  };
+  int fsyncs = 0;
+  {
+    Room dry;
+    import_pair(dry);
+    files::FaultPlan count(dry.desk.pf.sys);
+    dry.run();
+    fsyncs = count.calls(files::Op::fsync);
+  }
+  int after_renames = 0;
+  for (int nth = 1; nth <= fsyncs; ++nth) {
+    Room room;
+    import_pair(room);
+    {
+      files::FaultPlan plan(room.desk.pf.sys);
+      plan.fail(files::Op::fsync, nth, EIO);
+      room.run();
+    }
+    const bool in_place = Room::get(room.classes / "CM1.LVE") == kNewRoster &&
+                          Room::get(room.classes / "CM1.TXT") == "new texts" &&
+                          Room::names(room.classes).size() == 2;
+    if (!in_place) continue;  // failed before the renames: the error screen said so
+    ++after_renames;
+    EXPECT_TRUE(room.showed("Transfert effectué.")) << nth << "\n" << room.screen();
+    EXPECT_TRUE(room.showed("non confirmée par le disque")) << nth << "\n" << room.screen();
+  }
+  EXPECT_GE(after_renames, 1);
+}
+
 // The disk fills before the roster is replaced: the class stays as it was and
 // the teacher reads why.
 TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
@@ -555,7 +595,7 @@ TEST(Transfer, AFullHardDiskKeepsTheClassAsItWas) {
   Room::put(room.classes / "CM1.TXT", "old texts");
   Room::put(room.floppy / "CM1.LVE", kNewRoster);
   Room::put(room.floppy / "CM1.TXT", "new texts");
-  files::FaultPlan plan;
+  files::FaultPlan plan(room.desk.pf.sys);
   plan.fail(files::Op::write, 2, ENOSPC);  // the roster's copy, after the journal's
   room.direction(1).key(keys::kEnter).ext(keys::kDown).ext(keys::kDown).key(keys::kEnter);
   room.sb.key(keys::kEscape);
@@ -612,7 +652,9 @@ TEST(Transfer, AMixedPairOnTheStickAsksBeforeGoingOn) {
 TEST(Transfer, TheStickGetsBothFilesOrNeither) {
   Room room;
   room.mounted.reset();
-  drive::ScopedCalls seam(test::full_drive_calls(std::size_t(kRosterSize) + 2));
+  files::ScopedSystem seam(
+      room.desk.pf.sys,
+      test::on_drive(room.floppy, test::full_drive_calls(std::size_t(kRosterSize) + 2)));
   Room::put(room.classes / "CM1.LVE", kNewRoster);
   Room::put(room.classes / "CM1.TXT", "new texts");
   Room::put(room.floppy / "CM1.LVE", roster_of("ANCIEN"));
@@ -631,7 +673,7 @@ TEST(Transfer, TheCorrectionPromptRetriesTheCopy) {
   Room room;
   room.mounted.reset();
   bool stick_in = true;
-  drive::Calls calls = test::mounted_calls();
+  files::System calls = test::mounted_calls();
   const auto real = calls.openat;
   int opens = 0;
   calls.openat = [&](int dirfd, const char* name, int flags, mode_t mode) {
@@ -643,7 +685,7 @@ TEST(Transfer, TheCorrectionPromptRetriesTheCopy) {
     }
     return real(dirfd, name, flags, mode);
   };
-  drive::ScopedCalls seam(calls);
+  files::ScopedSystem seam(room.desk.pf.sys, test::on_drive(room.floppy, calls));
   Room::put(room.floppy / "CM1.LVE", kNewRoster);
   Room::put(room.floppy / "CM1.TXT", "texts");
   room.direction(1).key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);

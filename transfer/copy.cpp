@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "common/roster.h"
 #include "common/text_library.h"
@@ -66,7 +67,7 @@ struct Incoming {
 // the roster there is damaged (it would replace the class's pupils and marks);
 // empty otherwise.
 std::string read_from_drive(Platform& pf, const std::string& name, Copied what, Incoming& in) {
-  drive::Drive d(pf.drive_a);
+  drive::Drive d(pf.drive_a, pf.sys);
   const drive::Drive::Lock lock(d);  // the pair as one writer left it
   const std::optional<std::string> roster_on_drive = d.find(name + ".LVE");
   const std::optional<std::string> texts_on_drive = d.find(name + ".TXT");
@@ -110,9 +111,9 @@ bool marks_past_texts(const std::string& roster, const std::string& texts) {
 }
 
 // The file of classes/ as it is now, or nothing when it cannot be read.
-std::optional<std::string> class_file_now(const fs::path& path) {
+std::optional<std::string> class_file_now(const files::System& sys, const fs::path& path) {
   try {
-    return files::read_file(path, kFileLimit);
+    return files::read_file(path, kFileLimit, sys);
   } catch (const RunError&) {
     return std::nullopt;
   }
@@ -123,10 +124,10 @@ std::optional<std::string> class_file_now(const fs::path& path) {
 // the file of classes/ that stays.
 bool import_looks_mixed(Platform& pf, const std::string& name, Copied what, const Incoming& in) {
   const fs::path dir = classes_dir(pf);
-  const auto roster =
-      what.pupils ? std::optional(in.roster) : class_file_now(files::find_dos(dir, name + ".LVE"));
-  const auto texts =
-      what.texts ? std::optional(in.texts) : class_file_now(files::find_dos(dir, name + ".TXT"));
+  const auto roster = what.pupils ? std::optional(in.roster)
+                                  : class_file_now(pf.sys, files::find_dos(dir, name + ".LVE"));
+  const auto texts = what.texts ? std::optional(in.texts)
+                                : class_file_now(pf.sys, files::find_dos(dir, name + ".TXT"));
   return roster && texts && marks_past_texts(*roster, *texts);
 }
 
@@ -154,15 +155,19 @@ void store_in_classes(Platform& pf, const std::string& name, Copied what, const 
                    dir.string());
   const fs::path roster_path = files::find_dos(dir, name + ".LVE");
   const fs::path texts_path = files::find_dos(dir, name + ".TXT");
-  files::Lock lock(roster_path);
-  finish_text_move_locked(roster_path);  // a deletion or a copy cut short comes first
-  sweep_class_temporaries_locked(roster_path, texts_path);
+  files::Lock lock(roster_path, 5.0, pf.sys);
+  finish_text_move_locked(roster_path, pf.sys);  // a deletion or a copy cut short comes first
+  sweep_class_temporaries_locked(roster_path, texts_path, pf.sys);
+  pf.write_unconfirmed = false;  // only this copy's own writes are told
   if (what.texts && what.pupils) {
-    replace_class_pair_locked(roster_path, texts_path, in.roster, in.texts);
+    if (!replace_class_pair_locked(roster_path, texts_path, in.roster, in.texts, pf.sys))
+      pf.write_unconfirmed = true;
     return;
   }
-  files::write_file_atomic(what.texts ? texts_path : roster_path,
-                           what.texts ? in.texts : in.roster);
+  const fs::path& path = what.texts ? texts_path : roster_path;
+  files::replace_file(path, what.texts ? in.texts : in.roster, {}, {}, pf.sys);
+  // The file has its name: a folder the disk did not flush is said, not an error.
+  if (!files::try_sync_directory(path.parent_path(), pf.sys)) pf.write_unconfirmed = true;
 }
 
 // classes/ to drive A:. False, with nothing copied, when the class has no text file.
@@ -175,16 +180,16 @@ bool copy_to_drive(Platform& pf, const std::string& name) {
   std::string roster, texts;
   {
     // The pair as it stood at one moment: no mark is recorded while it is read.
-    files::Lock lock(roster_path);
-    finish_text_move_locked(roster_path);
-    roster = files::read_file(roster_path, kFileLimit);
-    texts = files::read_file(texts_path, kFileLimit);
+    files::Lock lock(roster_path, 5.0, pf.sys);
+    finish_text_move_locked(roster_path, pf.sys);
+    roster = files::read_file(roster_path, kFileLimit, pf.sys);
+    texts = files::read_file(texts_path, kFileLimit, pf.sys);
   }
   // A class that has never had a pupil may still have an empty roster, which
   // every program here reads as an empty class; another computer refuses an
   // empty file from a stick, so it travels as a roster of no pupils.
   if (roster.empty()) roster = encode_roster(Roster{});
-  drive::Drive d(pf.drive_a);
+  drive::Drive d(pf.drive_a, pf.sys);
   const drive::Drive::Lock lock(d);
   // Both files whole on the stick before either takes its name.
   d.write_atomic_together({{d.find(name + ".LVE").value_or(name + ".LVE"), roster},
@@ -238,11 +243,14 @@ int existing_class_choice(TransferProgram& t, const std::string& name) {
   return choice;
 }
 
-void colour_box(Ui& ui, int colour, int text_colour, const std::string& text) {
+// The message on row 12 of a box, and a note on row 13 when there is one.
+void colour_box(Ui& ui, int colour, int text_colour, const std::string& text,
+                const std::string& note = {}) {
   title_frame(ui, "TRANSFERT");
   shadow_box(ui, 10, 20, 40, 4, colour);
   ui.con.color(-1, colour);
   centred_message(ui, 12, text_colour, text);
+  if (!note.empty()) centred_message(ui, 13, ui.pal.red, note);
   enter_prompt(ui, ui.pal.black, PromptEscape::ends_prompt);
 }
 
@@ -273,7 +281,10 @@ void export_class(TransferProgram& t, const std::string& name) {
 }
 
 void completion_box(Ui& ui) {
-  colour_box(ui, ui.pal.grey, ui.pal.black, "Transfert effectué."_cp);
+  // A copy whose folder the disk did not flush is made: said once, in the box.
+  const bool unconfirmed = std::exchange(ui.pf.write_unconfirmed, false);
+  colour_box(ui, ui.pal.grey, ui.pal.black, "Transfert effectué."_cp,
+             unconfirmed ? "(écriture non confirmée par le disque)"_cp : std::string());
 }
 
 void cancelled_transfer(Ui& ui) {

@@ -41,7 +41,7 @@ void start_up(TransferProgram& t) {
   // Settings that cannot be read stop the program here, as they stop the others;
   // drive A: is known only once they are read.
   disk_step(ui, [&] {
-    const Settings settings = load_settings(ui.pf.data_dir);
+    const Settings settings = load_settings(ui.pf.data_dir, ui.pf.sys);
     if (ui.pf.drive_a.empty()) ui.pf.drive_a = settings.drive_a;
   });
   int flag = 1;
@@ -105,7 +105,7 @@ int chosen_class(Ui& ui, const std::vector<std::string>& names) {
 void import_a_class(TransferProgram& t, const std::vector<std::string>& disk) {
   Ui& ui = t.ui;
   std::vector<std::string> floppy;
-  disk_step(ui, [&] { floppy = floppy_classes(drive::Drive(ui.pf.drive_a)); });
+  disk_step(ui, [&] { floppy = floppy_classes(drive::Drive(ui.pf.drive_a, ui.pf.sys)); });
   if (floppy.empty()) {
     notice(ui, 12, "Pas de texte sur la disquette");
     restart(ui);

@@ -84,11 +84,18 @@ e2e_keys o
 e2e_wait_screen "ACTIVITES de LIVRALO"
 e2e_wait_screen "Paul DURAND - CE2A"
 
-# Terminal 2 closed (SIGHUP): its run directory goes with it.
+# Terminal 2 closed (SIGHUP): its run directory goes with it. A terminal
+# emulator whose window is closed sends SIGHUP to the process group in it.
+on "$SECOND"
+kill -HUP -- "-$(e2e_pane pane_pid)"
 tmux -L "$SECOND" -f /dev/null kill-server
-end=$((SECONDS + 5))
+on "$FIRST"
+# A loaded machine (two cores running the whole test suite) may take a while to
+# end the closed terminal's processes.
+end=$((SECONDS + 20))
 until [ "$(find "$RUNS" -mindepth 1 -maxdepth 1 -name 'livralo-run-*' | wc -l)" -eq 1 ]; do
-  ((SECONDS < end)) || e2e_fail "the closed terminal's run directory stayed: $(ls "$RUNS")"
+  ((SECONDS < end)) ||
+    e2e_fail "the closed terminal's run directory stayed: $(ls "$RUNS"); $(ps -eo pid,stat,args | grep -E '[l]v_programmes|[m]enu|[a]ctiv_lv|[e]leve_lv')"
   sleep 0.1
 done
 # Terminal 1 leaves by Escape: the launcher ends, and its directory goes.

@@ -100,9 +100,28 @@ LockHolder::LockHolder(const std::filesystem::path& roster, unsigned hold_s) {
   ::close(ready[1]);
 }
 
-LockHolder::~LockHolder() {
+LockHolder::LockHolder(const std::filesystem::path& roster, unsigned hold_s, files::System& slot)
+    : LockHolder(roster, 0) {
+  files::System sys = slot;
+  const auto start = std::chrono::steady_clock::now();
+  sys.now = [this, start] { return start + waited; };
+  sys.pause = [this, hold_s](std::chrono::milliseconds ms) {
+    waited += ms;
+    if (hold_s > 0 && waited >= std::chrono::seconds(hold_s)) release();
+  };
+  clock.emplace(slot, std::move(sys));
+}
+
+void LockHolder::release() {
+  if (pid <= 0) return;
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+LockHolder::~LockHolder() {
+  clock.reset();
+  release();
 }
 
 }  // namespace lv::test

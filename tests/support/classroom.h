@@ -2,7 +2,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "common/roster.h"
 #include "exercise/state.h"
 #include "platform/cp850.h"
+#include "platform/files.h"
 #include "platform/scripted_backend.h"
 #include "tests/support/rig.h"
 
@@ -29,12 +32,20 @@ PupilRecord first_pupil(const Rig& rig);
 
 // Another process that holds the class's lock, as a computer frozen while it
 // records would: until it is dropped, or for `hold_s` seconds.
+// Given `slot` (a Platform's table), the file layer's waits run on a clock of
+// the holder's own that moves only when they pause, so that the test waits no
+// real seconds; the holder lets the lock go once that clock has run `hold_s`
+// seconds (never, for 0).
 struct LockHolder {
   explicit LockHolder(const std::filesystem::path& roster, unsigned hold_s = 0);
+  LockHolder(const std::filesystem::path& roster, unsigned hold_s, files::System& slot);
   ~LockHolder();
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
+  void release();  // ends the holding process, which lets the lock go
   pid_t pid = -1;
+  std::chrono::milliseconds waited{0};  // on the holder's clock
+  std::optional<files::ScopedSystem> clock;
 };
 
 // A scripted backend that keeps every distinct row 23 the program showed, so a
