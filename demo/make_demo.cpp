@@ -13,12 +13,12 @@
 #include "common/class_text.h"
 #include "common/handoff.h"
 #include "common/roster.h"
-#include "exercise/text/text_checks.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "suite/command_line.h"
 #include "suite/terminal_text.h"
+#include "text/text_checks.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 // Nesting deeper than this is no real document: it is refused rather than
@@ -370,4 +370,4 @@ DocumentText read_document(std::string_view bytes) {
   return out;
 }
 
-}  // namespace lv
+}  // namespace lv::editor

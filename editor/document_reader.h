@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lv {
+namespace lv::editor {
 
 // What a document's body holds as text, and what of it was left out.
 struct DocumentText {
@@ -30,4 +30,4 @@ bool looks_like_zip(std::string_view bytes);
 // unknown archive, or a part past kDocumentPartMax, gives `problem`.
 DocumentText read_document(std::string_view bytes);
 
-}  // namespace lv
+}  // namespace lv::editor

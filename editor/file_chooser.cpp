@@ -13,7 +13,7 @@
 #include "platform/drive.h"
 #include "platform/errors.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -515,4 +515,4 @@ std::optional<ChosenFile> choose_import_file(Ui& ui, const ChooserPlaces& places
   return c.run();
 }
 
-}  // namespace lv
+}  // namespace lv::editor

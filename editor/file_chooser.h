@@ -11,7 +11,7 @@
 
 #include "common/ui.h"
 
-namespace lv {
+namespace lv::editor {
 
 // One entry of a folder as the directory gives it: its name's bytes as they
 // stand (not always UTF-8), and whether it is a folder (links followed).
@@ -57,4 +57,4 @@ struct ChosenFile {
 // The chooser on the screen until a file is chosen, or nothing on Escape.
 std::optional<ChosenFile> choose_import_file(Ui& ui, const ChooserPlaces& places);
 
-}  // namespace lv
+}  // namespace lv::editor

@@ -21,12 +21,12 @@
 #include "editor/text_editor.h"
 #include "editor/text_import.h"
 #include "editor/text_rules.h"
-#include "exercise/text/word_list.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
+#include "text/word_list.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -458,4 +458,4 @@ void gestion_main(Platform& pf) {
   run_program(pf, pupil_screen_style(), programs::kEditor, run_gestion);
 }
 
-}  // namespace lv
+}  // namespace lv::editor

@@ -9,7 +9,7 @@
 #include "editor/text_rules.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 constexpr int kTitleRow = 4, kTitleLabelCol = 3, kTitleCol = 11;
@@ -604,4 +604,4 @@ EditResult edit_text(Ui& ui, const std::string& heading, const ClassText& draft,
   return ed.run();
 }
 
-}  // namespace lv
+}  // namespace lv::editor

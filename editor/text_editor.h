@@ -10,7 +10,7 @@
 #include "common/class_text.h"
 #include "common/ui.h"
 
-namespace lv {
+namespace lv::editor {
 
 // Where each row of a paragraph starts once it is wrapped at blanks within
 // `width` columns (the blank stays at the end of its row); a word longer than
@@ -43,4 +43,4 @@ struct EditResult {
 EditResult edit_text(Ui& ui, const std::string& heading, const ClassText& draft,
                      const ClassText& unchanged, const EditorStart& start = {});
 
-}  // namespace lv
+}  // namespace lv::editor

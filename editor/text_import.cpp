@@ -12,7 +12,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -234,4 +234,4 @@ ImportedText import_text_file(const fs::path& path, std::string_view name, int r
   return text_from_file_bytes(bytes, reading);
 }
 
-}  // namespace lv
+}  // namespace lv::editor

@@ -10,7 +10,7 @@
 
 #include "common/class_text.h"
 
-namespace lv {
+namespace lv::editor {
 
 struct ImportedText {
   ClassText text;  // every paragraph read, even past the limits
@@ -40,4 +40,4 @@ ImportedText text_from_file_bytes(std::string_view bytes, int reading = 0);
 ImportedText import_text_file(const std::filesystem::path& path, std::string_view name,
                               int reading = 0);
 
-}  // namespace lv
+}  // namespace lv::editor

@@ -1,12 +1,12 @@
 #include "editor/text_rules.h"
 
 #include "common/words.h"
-#include "exercise/text/punctuation_spacing.h"
-#include "exercise/text/text_checks.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
+#include "text/punctuation_spacing.h"
+#include "text/text_checks.h"
+#include "text/word_list.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 std::string paragraph_name(int p) {
@@ -100,4 +100,4 @@ std::vector<std::string> activity_warnings(const ClassText& text) {
   return out;
 }
 
-}  // namespace lv
+}  // namespace lv::editor

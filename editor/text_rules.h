@@ -7,7 +7,7 @@
 
 #include "common/class_text.h"
 
-namespace lv {
+namespace lv::editor {
 
 // The pupil program lists the titles in a box from column 27; a longer title
 // widens the box over the paragraph counts of column 56.
@@ -28,4 +28,4 @@ ClassText spaced_text(const ClassText& text);
 // text all the same.
 std::vector<std::string> activity_warnings(const ClassText& text);
 
-}  // namespace lv
+}  // namespace lv::editor

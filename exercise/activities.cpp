@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace lv {
+namespace lv::exercise {
 
 ActivityEntry activity_entry(ActivityId id) {
   // One row per activity, in menu order. A new activity joins with its file
@@ -28,4 +28,4 @@ ActivityEntry activity_entry(ActivityId id) {
   return table[static_cast<std::size_t>(n - 1)];
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

@@ -3,7 +3,7 @@
 #include "common/activity_id.h"
 #include "exercise/state.h"
 
-namespace lv {
+namespace lv::exercise {
 
 using ActivityEntry = void (*)(ExerciseState&);
 
@@ -24,4 +24,4 @@ void ponctuer(ExerciseState& st);      // punctuating the text
 // returns to the menu at once and records nothing.
 ActivityEntry activity_entry(ActivityId id);
 
-}  // namespace lv
+}  // namespace lv::exercise

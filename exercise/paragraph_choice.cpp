@@ -8,7 +8,7 @@
 
 #include "common/toolkit.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kListTop = 13, kListCol = 40, kLegendRow = 23, kLegendCol = 35;
@@ -52,8 +52,8 @@ int choose_paragraph(ExerciseState& st) {
 }
 
 void too_short_notice(ExerciseState& st, TooShort what) {
-  refusal_notice(st, what == TooShort::text ? "Le texte est trop court !"
-                                            : "Le paragraphe est trop court !");
+  refusal_notice(
+      st, what == TooShort::text ? "Le texte est trop court !" : "Le paragraphe est trop court !");
 }
 
 void too_long_notice(ExerciseState& st, TooLong what) {
@@ -61,4 +61,4 @@ void too_long_notice(ExerciseState& st, TooLong what) {
                                                       : "Le paragraphe est trop long !");
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

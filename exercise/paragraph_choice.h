@@ -2,7 +2,7 @@
 #pragma once
 #include "exercise/state.h"
 
-namespace lv {
+namespace lv::exercise {
 
 // Returns the chosen paragraph 1..n (callers call it only when n > 1).
 int paragraph_choice(ExerciseState& st, int n);
@@ -21,4 +21,4 @@ enum class TooLong { first_paragraph, paragraph };
 // long !" or "Le paragraphe est trop long !".
 [[noreturn]] void too_long_notice(ExerciseState& st, TooLong what);
 
-}  // namespace lv
+}  // namespace lv::exercise

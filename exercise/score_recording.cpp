@@ -13,7 +13,7 @@
 #include "platform/cp850.h"
 #include "platform/errors.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kMessageRow = 23;
@@ -189,4 +189,4 @@ void load_marks(ExerciseState& st) {
   if (text_read(p, st.text_number)) st.text_read = 1;
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

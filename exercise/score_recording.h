@@ -2,7 +2,7 @@
 #pragma once
 #include "exercise/state.h"
 
-namespace lv {
+namespace lv::exercise {
 
 // Level text, gauge and percentage for mark m (0..10).
 void results_screen(ExerciseState& st, int mark);
@@ -15,4 +15,4 @@ void record_score(ExerciseState& st, int k);
 // Loads the pupil's names, mark cells of the current text and the text-read flag.
 void load_marks(ExerciseState& st);
 
-}  // namespace lv
+}  // namespace lv::exercise

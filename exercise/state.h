@@ -7,7 +7,7 @@
 #include "common/class_text.h"
 #include "common/ui.h"
 
-namespace lv {
+namespace lv::exercise {
 
 struct ExerciseState {
   Ui& ui;        // screen, clock, random source; pupil's name and activity title
@@ -31,4 +31,4 @@ struct ExerciseState {
   std::vector<ClassText> texts;
 };
 
-}  // namespace lv
+}  // namespace lv::exercise

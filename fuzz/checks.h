@@ -10,7 +10,7 @@
 #include "common/export_file.h"
 #include "common/handoff.h"
 #include "common/history.h"
-#include "common/roster.h"
+#include "common/roster_format.h"
 #include "common/settings.h"
 #include "common/text_encoding.h"
 #include "common/text_library.h"
@@ -176,13 +176,13 @@ inline std::string check_document(std::string_view bytes) {
     return false;
   };
   try {
-    const DocumentText d = read_document(bytes);
+    const editor::DocumentText d = editor::read_document(bytes);
     if (!d.problem.empty() && !d.paragraphs.empty()) return "document: problem and paragraphs";
     for (const std::string& p : d.paragraphs)
       if (p.find_first_not_of(' ') == std::string::npos || has_control(p))
         return "document: blank paragraph or control character";
     for (int reading = 0; reading < 8; ++reading) {
-      const ImportedText t = text_from_file_bytes(bytes, reading);
+      const editor::ImportedText t = editor::text_from_file_bytes(bytes, reading);
       if (t.text.title.empty() && t.problem.empty()) return "import: nothing and no problem";
       if (has_control(t.text.title)) return "import: control character in the title";
       for (const std::string& p : t.text.paragraphs)

@@ -4,7 +4,7 @@
 
 #include "platform/program.h"
 
-namespace lv {
+namespace lv::launcher {
 
 void menu_main(Platform& pf);
 
@@ -14,4 +14,4 @@ bool is_new_class_name(const std::string& name);
 // roster, so that the pupil program finds both.
 void create_class_files(Platform& pf, const std::string& name);
 
-}  // namespace lv
+}  // namespace lv::launcher

@@ -18,7 +18,7 @@
 #include "platform/cp850.h"
 #include "platform/files.h"
 
-namespace lv {
+namespace lv::launcher {
 namespace {
 
 namespace fs = std::filesystem;
@@ -263,4 +263,4 @@ void menu_main(Platform& pf) {
   });
 }
 
-}  // namespace lv
+}  // namespace lv::launcher

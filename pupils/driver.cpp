@@ -16,7 +16,7 @@
 #include "pupils/upgrade.h"
 #include "pupils/utilities.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 constexpr int kBracketedUpTo = 26;  // larger classes get the short entries
@@ -143,4 +143,4 @@ void eleve_lv_main(Platform& pf) {
   run_program(pf, pupil_screen_style(), programs::kPupils, run_pupil_program);
 }
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -3,10 +3,10 @@
 #pragma once
 #include "pupils/program.h"
 
-namespace lv {
+namespace lv::pupils {
 
 // Runs from the introduction to the end of one export or import, or until the
 // teacher leaves; the caller then restarts the pupil program.
 void export_and_import(PupilProgram& prog);
 
-}  // namespace lv
+}  // namespace lv::pupils

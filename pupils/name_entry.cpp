@@ -7,7 +7,7 @@
 #include "platform/cp850.h"
 #include "platform/files.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 constexpr int kFieldWidth = 15;
@@ -301,4 +301,4 @@ void duplicate_notice(Ui& ui) {
   key_wait(ui);
 }
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -9,7 +9,7 @@
 #include "common/roster.h"
 #include "common/ui.h"
 
-namespace lv {
+namespace lv::pupils {
 
 struct PupilName {
   std::string surname;
@@ -46,4 +46,4 @@ struct FieldResult {
 FieldResult name_typed_entry(Ui& ui, int max_length);
 FieldResult field_editor(Ui& ui, std::string text, int max_length, int row, int col);
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -9,7 +9,7 @@
 #include "common/roster.h"
 #include "common/ui.h"
 
-namespace lv {
+namespace lv::pupils {
 
 struct PupilProgram {
   Ui& ui;
@@ -39,4 +39,4 @@ std::string name_choice_entry(const Pupil& pupil, int class_size);
 // " Continuer sans préciser le nom".
 [[noreturn]] void launch_sequence(PupilProgram& prog);
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/name_grid.h"
 #include "common/ui.h"
 
-namespace lv {
+namespace lv::pupils {
 
 // The star key's result, and whether a list takes the star key (or "$").
 inline constexpr int kPickStar = 42;
@@ -15,19 +16,10 @@ enum class StarKey { ignored, picks };
 // utilities, a few columns further right for one and two columns.
 enum class ColumnSet { name_choice, utilities };
 
-// Where the entries of a list of n entries sit (pure).
-struct PupilGrid {
-  int n = 0;
-  int columns = 1;
-  int rows = 13;                   // rows per column R
-  std::vector<int> entry_col;      // first column of each grid column
-  int entry_width = 0;             // E, the longest entry
-  int frame_width = 0;             // width passed to the shadow box
-  int row_of(int position) const;  // position 1..n
-  int col_of(int position) const;
-  // Position of the entry at a screen cell, 0 when the cell holds none; -1 when
-  // the cell lies outside every column span.
-  int position_at(int row, int col) const;
+// Where the entries of a list of n entries sit (pure): one column of 13 rows,
+// or two or three columns as even as they go.
+struct PupilGrid : NameGrid {
+  int frame_width = 0;  // width passed to the shadow box
 };
 PupilGrid pupil_grid(int n, int entry_width, ColumnSet set);
 
@@ -36,4 +28,4 @@ PupilGrid pupil_grid(int n, int entry_width, ColumnSet set);
 // sets the background afterwards.
 int pick_pupil(Ui& ui, const std::vector<std::string>& entries, StarKey star, ColumnSet set);
 
-}  // namespace lv
+}  // namespace lv::pupils

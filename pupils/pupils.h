@@ -2,8 +2,8 @@
 #pragma once
 #include "platform/program.h"
 
-namespace lv {
+namespace lv::pupils {
 
 void eleve_lv_main(Platform& pf);
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -6,11 +6,11 @@
 
 #include "common/class_text.h"
 #include "common/toolkit.h"
-#include "exercise/text/word_list.h"
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
+#include "text/word_list.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 constexpr int kPreviewRows = 16;  // rows of text a screen of the preview holds
@@ -205,4 +205,4 @@ void text_choice(PupilProgram& prog) {
   write_handoff(ui.pf, h);
 }
 
-}  // namespace lv
+}  // namespace lv::pupils

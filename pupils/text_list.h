@@ -4,7 +4,7 @@
 #pragma once
 #include "pupils/program.h"
 
-namespace lv {
+namespace lv::pupils {
 
 // Returns once the pupil has confirmed a text and the hand-off file is written
 // (entry flag 1). Escape on the list restarts eleve_lv; a class without texts
@@ -14,4 +14,4 @@ void text_choice(PupilProgram& prog);
 // First row of the list of n texts: 8 above 7 texts, 9 from 4 to 7, 10 up to 3.
 int text_list_first_row(int n);
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -9,7 +9,7 @@
 #include "common/toolkit.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::pupils {
 
 void show_roster_upgraded(Ui& ui) {
   ui.con.color(-1, ui.pal.black);
@@ -33,4 +33,4 @@ Roster open_roster_checked(PupilProgram& prog) {
   return read_roster(pf, prog.handoff.roster_name);
 }
 
-}  // namespace lv
+}  // namespace lv::pupils

@@ -4,7 +4,7 @@
 #include "common/roster.h"
 #include "pupils/program.h"
 
-namespace lv {
+namespace lv::pupils {
 
 // Opens the class roster with its version check: a roster of the previous
 // layout, or a missing or empty one, is converted (and the conversion
@@ -15,4 +15,4 @@ Roster open_roster_checked(PupilProgram& prog);
 // "Fichier mis à jour (version 3.0)." on row 23, for two seconds or until a key.
 void show_roster_upgraded(Ui& ui);
 
-}  // namespace lv
+}  // namespace lv::pupils

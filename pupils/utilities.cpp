@@ -21,7 +21,7 @@
 #include "pupils/pupil_list.h"
 #include "pupils/upgrade.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 constexpr int kListLegendRow = 23;
@@ -88,7 +88,8 @@ void draw_add_heading(PupilProgram& pp, int n) {
     }
     if (is_duplicate(ui, *name, pupils)) continue;
     // Checked again under the lock: another computer may have added the pupil meanwhile.
-    const AddPupil added = add_pupil(ui.pf, pp.handoff.roster_name, name->surname, name->first_name);
+    const AddPupil added =
+        add_pupil(ui.pf, pp.handoff.roster_name, name->surname, name->first_name);
     if (added == AddPupil::class_full) class_full_notice(pp);
     if (added == AddPupil::names_taken) {
       duplicate_notice(ui);
@@ -309,4 +310,4 @@ void pupil_utilities(PupilProgram& pp) {
   }
 }
 
-}  // namespace lv
+}  // namespace lv::pupils

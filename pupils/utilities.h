@@ -5,9 +5,9 @@
 #pragma once
 #include "pupils/program.h"
 
-namespace lv {
+namespace lv::pupils {
 
 void pupil_utilities(PupilProgram& prog);
 void add_pupil_screen(PupilProgram& prog);
 
-}  // namespace lv
+}  // namespace lv::pupils

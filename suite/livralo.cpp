@@ -87,14 +87,14 @@ void offer_first_class(const fs::path& dir) {
   std::string answer;
   if (!std::getline(std::cin, answer) || answer.empty()) return;
   const std::string name = lv::files::ascii_upper(answer);
-  if (!lv::is_new_class_name(name)) {
+  if (!lv::launcher::is_new_class_name(name)) {
     say("Nom de classe incorrect : " + answer + " (rien n'est créé)\n");
     return;
   }
   NoScreen none;
   lv::Console con(none);
   lv::Platform pf{con, dir, {}, {}, {}, 0};
-  lv::create_class_files(pf, name);
+  lv::launcher::create_class_files(pf, name);
   say("Classe " + name + " créée.\n");
 }
 

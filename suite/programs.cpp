@@ -12,9 +12,9 @@ ProgramTable suite_programs() {
   // Each name of programs::kAll with its entry. A new program gets its name in
   // platform/program.h and its row here; the build then makes its executable.
   return {
-      {programs::kExercise, activ_lv_main}, {programs::kPupils, eleve_lv_main},
-      {programs::kTransfer, copie_lv_main}, {programs::kLauncher, menu_main},
-      {programs::kEditor, gestion_main},
+      {programs::kExercise, exercise::activ_lv_main}, {programs::kPupils, pupils::eleve_lv_main},
+      {programs::kTransfer, copie_lv_main},           {programs::kLauncher, launcher::menu_main},
+      {programs::kEditor, editor::gestion_main},
   };
 }
 

@@ -9,27 +9,14 @@ root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$root"
 
 # One rule per line: REGEX<TAB>LIBRARY<TAB>MAY-INCLUDE. A folder row covers the
-# folder; a file pattern (`platform/terminal_backend.*`) covers those files; a
-# folder whose CMakeLists.txt lists the row's library by file name covers only
-# those files (and their headers).
+# folder and its subfolders; a file pattern (`platform/terminal_backend*`)
+# covers those files.
 rules() {
   local folder lib uses
   while IFS=$'\t' read -r folder lib uses; do
-    local listed=""
     [ "$lib" = - ] && lib=$folder
-    if [ "$lib" != "$folder" ] && [ -f "${folder}CMakeLists.txt" ]; then
-      listed=$(awk -v lib="$lib" '
-        $0 ~ "^add_library\\(" lib " " { inside = 1; next }
-        inside && /\)/ { exit }
-        inside && $1 ~ /\.cpp$/ { sub(/\.cpp$/, "", $1); print $1 }' "${folder}CMakeLists.txt")
-    fi
-    if [ -n "$listed" ]; then
-      local stem
-      for stem in $listed; do printf '^%s%s\\.(cpp|h)$\t%s\t%s\n' "$folder" "$stem" "$lib" "$uses"; done
-    else
-      folder=${folder//./\\.}
-      printf '^%s\t%s\t%s\n' "${folder//\*/[^/]*}" "$lib" "$uses"
-    fi
+    folder=${folder//./\\.}
+    printf '^%s\t%s\t%s\n' "${folder//\*/[^/]*}" "$lib" "$uses"
   done < <(awk -F'|' '
     /^\| folder \|/ { table = 1; next }
     table && !/^\|/ { exit }

@@ -19,7 +19,7 @@
 #include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using test::Rig;
@@ -426,4 +426,4 @@ TEST(ChercherThroughTheDriver, TheMarkIsRecorded) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

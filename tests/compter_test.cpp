@@ -19,7 +19,7 @@
 #include "tests/support/rig.h"
 #include "tests/support/screens_shown.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using word_count::Candidates;
@@ -305,4 +305,4 @@ TEST(CompterThroughTheDriver, TheMarkIsRecordedInCellSix) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

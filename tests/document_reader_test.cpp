@@ -13,7 +13,7 @@
 #include "editor/text_import.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -318,4 +318,4 @@ TEST(DocumentReader, ParagraphRulesOnSmallBodies) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::editor

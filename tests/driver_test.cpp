@@ -16,7 +16,7 @@
 #include "suite/programs.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 // A scripted backend that keeps every screen the program showed.
@@ -418,4 +418,4 @@ TEST(Driver, TheQuitQuestionSitsOnRow23) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -20,7 +20,7 @@
 #include "tests/support/rig.h"
 #include "tests/support/screens_shown.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using test::repeated;
@@ -348,4 +348,4 @@ TEST(EcrireThroughTheDriver, TheMarkIsRecordedInCellTwo) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -1,6 +1,6 @@
 // The paragraph editors on the scripted console: moves and range rules, edits,
 // the length limit, mouse on the text and on the legend, what they draw.
-#include "exercise/text/editors.h"
+#include "text/editors.h"
 
 #include <gtest/gtest.h>
 

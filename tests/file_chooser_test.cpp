@@ -18,7 +18,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,8 +117,9 @@ struct Desk {
   // The chooser until a file is chosen, Escape, or the end of the script.
   std::optional<ChosenFile> run(bool* waiting = nullptr) {
     std::optional<ChosenFile> chosen;
-    const bool ended =
-        test::runs_to_its_end([&] { chosen = choose_import_file(rig.ui, {home, data, drive}); });
+    const bool ended = test::runs_to_its_end([&] {
+      chosen = choose_import_file(rig.ui, {home, data, drive});
+    });
     if (!ended && waiting) *waiting = true;
     return chosen;
   }
@@ -353,4 +354,4 @@ TEST(FileChooserScreen, DriveANotReadyGetsTheUsualScreenThenTheChooserAgain) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::editor

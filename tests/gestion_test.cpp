@@ -28,7 +28,7 @@
 #include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 constexpr uint16_t kDown = 80, kUp = 72, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
@@ -606,8 +606,8 @@ TEST(Gestion, TheTitleLimitKeepsThePupilListsParagraphCountsInView) {
   rig.ui.style = pupil_screen_style();
   rig.write("classes/CM1.TXT", format_class_texts({{std::string(kTitleMax, 'M'), {"Un."}}}));
   const HandOff read_as{0, 1, 1, 0, 0, 1, 1, "CM1.LVE"};
-  PupilProgram prog{rig.ui, read_as, "CM1", {}, {}};
-  EXPECT_FALSE(test::runs_to_its_end([&] { text_choice(prog); }));  // the list waits
+  pupils::PupilProgram prog{rig.ui, read_as, "CM1", {}, {}};
+  EXPECT_FALSE(test::runs_to_its_end([&] { pupils::text_choice(prog); }));  // the list waits
   EXPECT_EQ(rig.text_at(10, 56, 10), "(1 parag.)") << rig.screen();
 }
 
@@ -904,4 +904,4 @@ TEST(Gestion, ShowsAWholeText) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::editor

@@ -17,7 +17,7 @@
 #include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using test::Rig;
@@ -296,4 +296,4 @@ TEST(LireThroughTheDriver, TheTextIsRecordedAsRead) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -1,6 +1,6 @@
 // The panel of "Ecrire" and "Reconstituer": how much of a paragraph they use,
 // and what the memorise screen says when they leave its end out.
-#include "exercise/text/memory_panel.h"
+#include "text/memory_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/cp850.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 using test::Rig;
@@ -183,4 +183,4 @@ TEST(NameEntry, TheDuplicateMessageAfterAnEditStandsAloneOnBlack) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::pupils

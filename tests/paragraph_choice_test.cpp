@@ -10,7 +10,7 @@
 #include "common/mouse.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using test::Rig;
@@ -124,4 +124,4 @@ TEST(TooLongNotice, SaysTheParagraphIsTooLongAndRestartsAsTheTooShortOneDoes) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -19,7 +19,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using Recorder = test::ScreenRecorder;
@@ -371,4 +371,4 @@ TEST(PonctuerThroughTheDriver, NothingToRestoreRecordsNothing) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -1,5 +1,5 @@
 // French spacing around punctuation marks.
-#include "exercise/text/punctuation_spacing.h"
+#include "text/punctuation_spacing.h"
 
 #include <gtest/gtest.h>
 

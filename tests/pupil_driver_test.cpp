@@ -15,7 +15,7 @@
 #include "pupils/program.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 Pupil pupil(const std::string& surname, const std::string& first, int counter = 0) {
@@ -196,4 +196,4 @@ TEST(PupilProgram, ADamagedCountIsRefusedAndNothingIsWritten) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::pupils

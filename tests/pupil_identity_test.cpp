@@ -61,7 +61,7 @@ TEST(PupilIdentity, TheMarkFollowsThePupilWhenRecordsShiftBeforeTheExerciseProgr
   ProgramTable programs = suite_programs();
   programs["activ_lv"] = [](Platform& pf) {
     delete_pupil(pf, kRoster, 1);  // another computer, meanwhile
-    activ_lv_main(pf);
+    exercise::activ_lv_main(pf);
   };
   ScriptedBackend& s = rig.sb;
   s.key(13);          // eleve_lv: BERNARD Tom, first in the list

@@ -11,7 +11,7 @@
 #include "common/mouse.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 using Script = std::function<void(ScriptedBackend&)>;
@@ -176,4 +176,4 @@ TEST(PupilList, Clicks) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::pupils

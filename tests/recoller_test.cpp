@@ -21,7 +21,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using Recorder = test::ScreenRecorder;
@@ -304,4 +304,4 @@ TEST(RecollerThroughTheDriver, TheMarkIsRecorded) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -21,7 +21,7 @@
 #include "tests/support/rig.h"
 #include "tests/support/screens_shown.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using Recorder = test::ScreenRecorder;
@@ -382,4 +382,4 @@ TEST(ReconstituerThroughTheDriver, TheMarkIsRecorded) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -18,7 +18,7 @@
 #include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 // A scripted backend that keeps every distinct row 23 shown and the lock keys in
@@ -341,4 +341,4 @@ TEST(RecopierRun, MarkReachesTheRoster) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -19,7 +19,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using word_spotting::candidate_list;
@@ -325,4 +325,4 @@ TEST(ReperThroughTheDriver, MissedTargetsAreRecordedAndEscapeRecordsNothing) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -22,7 +22,7 @@
 #include "tests/support/classroom.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using test::Row23Recorder;
@@ -303,4 +303,4 @@ TEST(LoadMarks, ARecordThatNowHoldsAnotherPupilIsRefused) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

@@ -14,14 +14,14 @@
 #include "common/roster.h"
 #include "common/words.h"
 #include "exercise/activities.h"
-#include "exercise/text/punctuation_spacing.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/scripted_backend.h"
 #include "tests/support/classroom.h"
 #include "tests/support/rig.h"
+#include "text/punctuation_spacing.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using Recorder = test::ScreenRecorder;
@@ -347,4 +347,4 @@ TEST(SeparerThroughTheDriver, TheMarkIsRecorded) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

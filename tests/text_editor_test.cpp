@@ -17,7 +17,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::editor {
 namespace {
 
 constexpr uint16_t kDown = 80, kUp = 72, kLeft = 75, kHome = 71, kEnd = 79;
@@ -275,4 +275,4 @@ TEST(TextEditor, AFilesReadingIsShownAndF2AsksForAnotherOne) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::editor

@@ -9,11 +9,11 @@
 
 #include "common/class_text.h"
 #include "common/handoff.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
 #include "tests/support/rig.h"
+#include "text/word_list.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 std::vector<ClassText> texts_of(int n, const std::vector<std::string>& paragraphs = {"Un."}) {
@@ -284,4 +284,4 @@ TEST(TextList, MissingTextFileIsARunError) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::pupils

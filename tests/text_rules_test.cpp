@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "exercise/text/text_checks.h"
 #include "platform/cp850.h"
 #include "tests/support/rig.h"
+#include "text/text_checks.h"
 
 namespace lv {
 namespace {
@@ -68,7 +68,7 @@ TEST(ActivityWarnings, NameTheActivitiesThatUseOnlyTheStartOfALongParagraph) {
   for (const Case& c : cases) {
     const ClassText t{"Titre", {cp850::from_utf8(kPlain), c.paragraph}};
     std::string all;
-    for (const std::string& w : activity_warnings(t)) all += cp850::to_utf8(w) + "\n";
+    for (const std::string& w : editor::activity_warnings(t)) all += cp850::to_utf8(w) + "\n";
     for (const std::string& s : c.said)
       EXPECT_NE(all.find(s), std::string::npos) << c.name << "\n" << all;
     for (const std::string& s : c.not_said)

@@ -13,15 +13,15 @@
 #include "common/mouse.h"
 #include "common/roster.h"
 #include "exercise/activities.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
 #include "platform/errors.h"
 #include "platform/scripted_backend.h"
 #include "tests/support/classroom.h"
 #include "tests/support/golden.h"
 #include "tests/support/rig.h"
+#include "text/word_list.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 using Recorder = test::ScreenRecorder;
@@ -475,4 +475,4 @@ TEST(TrouverThroughTheDriver, TheMarkIsRecorded) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::exercise

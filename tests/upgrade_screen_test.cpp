@@ -14,7 +14,7 @@
 #include "pupils/upgrade.h"
 #include "tests/support/rig.h"
 
-namespace lv {
+namespace lv::pupils {
 namespace {
 
 // A previous-layout roster: 232-byte records, the count in record 40.
@@ -131,4 +131,4 @@ TEST(RosterUpgrade, MissingOrEmptyRosterBecomesAnEmptyClass) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::pupils

@@ -1,5 +1,5 @@
 // Word list splitting, line layout on the screen and edited text capture.
-#include "exercise/text/word_list.h"
+#include "text/word_list.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/name_grid.h"
 #include "common/ui.h"
 #include "platform/drive.h"
 
@@ -42,20 +43,10 @@ std::vector<std::string> disk_classes(Platform& pf);
 // The classes on drive A:.
 std::vector<std::string> floppy_classes(const drive::Drive& d);
 
-// Where the chooser puts n names of width w (pure).
-struct ClassGrid {
-  int n = 0;
-  int width = 0;                // w, the longest name
-  int rows = 0;                 // s, names per column
-  std::vector<int> first_col;   // first column of each grid column
-  int box_width = 0;            // the shadow box's width argument
-  int row_of(int index) const;  // index 1..n
-  int col_of(int index) const;
-  // The index of the name at a screen cell, 0 when the cell holds none.
-  int index_at(int row, int col) const;
-  // Where a move key leads from `from`, wrapping at both ends; `from` for any
-  // other key.
-  int moved(int from, int code) const;
+// Where the chooser puts n names of width w (pure): one column of n rows, or
+// two or three columns as even as they go.
+struct ClassGrid : NameGrid {
+  int box_width = 0;  // the shadow box's width argument
 };
 ClassGrid class_grid(int n, int width);
 // The chooser: the chosen index from 1, 0 for Escape.

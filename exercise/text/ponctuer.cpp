@@ -14,7 +14,7 @@
 #include "platform/cp850.h"
 #include "platform/program.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kMessageRow = 23;
@@ -148,4 +148,4 @@ void ponctuer(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

@@ -6,11 +6,11 @@
 
 #include "common/toolkit.h"
 #include "exercise/paragraph_choice.h"
-#include "exercise/text/editors.h"
-#include "exercise/text/punctuation_spacing.h"
-#include "exercise/text/word_list.h"
+#include "text/editors.h"
+#include "text/punctuation_spacing.h"
+#include "text/word_list.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kLineCols = 80;
@@ -204,4 +204,4 @@ Pass last_attempt(ExerciseState& st, const RebuildRules& rules, const RebuildMod
   return Pass::edited;
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

@@ -9,7 +9,7 @@
 
 #include "exercise/state.h"
 
-namespace lv {
+namespace lv::exercise {
 
 // Words kept of a paragraph and of the pupil's text.
 inline constexpr std::size_t kRebuildWords = 320;
@@ -64,4 +64,4 @@ Pass edit_until_confirmed(ExerciseState& st, const RebuildRules& rules, const Re
 Pass last_attempt(ExerciseState& st, const RebuildRules& rules, const RebuildModel& model,
                   int model_colour, std::string& text);
 
-}  // namespace lv
+}  // namespace lv::exercise

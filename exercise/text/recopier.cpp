@@ -14,10 +14,10 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
+#include "text/word_list.h"
 
-namespace lv {
+namespace lv::exercise {
 
 int copy_mark(int characters, int errors) {
   const int mark = characters < 200 ? 10 - errors : 10 - errors / 2;
@@ -289,4 +289,4 @@ void recopier(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

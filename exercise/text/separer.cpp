@@ -10,7 +10,7 @@
 #include "exercise/text/rebuild.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kMessageRow = 23;
@@ -77,4 +77,4 @@ void separer(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

@@ -15,7 +15,7 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace word_finding {
 namespace {
 
@@ -421,4 +421,4 @@ void trouver(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

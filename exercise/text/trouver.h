@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "exercise/text/word_list.h"
 #include "platform/random.h"
+#include "text/word_list.h"
 
-namespace lv::word_finding {
+namespace lv::exercise::word_finding {
 
 // The paragraphs joined in order, stopping before the first one that would
 // take the text so far, plus one, plus that paragraph past 720 characters.
@@ -37,4 +37,4 @@ struct Highlight {
 // no move) at the first or last word or line, and for any other key.
 bool move_highlight(Highlight& h, int scan_code, const std::vector<int>& starts, int count);
 
-}  // namespace lv::word_finding
+}  // namespace lv::exercise::word_finding

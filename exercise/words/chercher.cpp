@@ -15,7 +15,7 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace word_search {
 namespace {
 
@@ -367,4 +367,4 @@ void chercher(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

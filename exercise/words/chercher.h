@@ -7,7 +7,7 @@
 
 #include "platform/random.h"
 
-namespace lv::word_search {
+namespace lv::exercise::word_search {
 
 constexpr int kMaxCandidates = 36;
 constexpr int kTurns = 5;
@@ -38,4 +38,4 @@ int entry_at(const ListLayout& l, int row, int col);
 // The selection after an arrow (scan code 72, 80, 75 or 77); other codes move nothing.
 int move_selection(const ListLayout& l, int selected, int scan_code);
 
-}  // namespace lv::word_search
+}  // namespace lv::exercise::word_search

@@ -17,7 +17,7 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace word_count {
 namespace {
 
@@ -244,4 +244,4 @@ void compter(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

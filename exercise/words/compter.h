@@ -6,7 +6,7 @@
 
 #include "platform/random.h"
 
-namespace lv::word_count {
+namespace lv::exercise::word_count {
 
 constexpr int kMaxCandidates = 52;
 constexpr int kTurns = 5;
@@ -52,4 +52,4 @@ int entry_col(const ListColumns& c, int j);
 // Seconds a right count may take before it is too slow.
 int time_allowed_s(int last_paragraph_words);
 
-}  // namespace lv::word_count
+}  // namespace lv::exercise::word_count

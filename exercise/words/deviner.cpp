@@ -14,7 +14,7 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kTurns = 5;
@@ -290,4 +290,4 @@ void deviner(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

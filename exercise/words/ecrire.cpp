@@ -15,10 +15,10 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
-#include "exercise/text/memory_panel.h"
 #include "platform/cp850.h"
+#include "text/memory_panel.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace {
 
 constexpr int kPanelMargin = 10;
@@ -320,4 +320,4 @@ void ecrire(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "exercise/text/memory_panel.h"
+#include "text/memory_panel.h"
 
-namespace lv::erased_words {
+namespace lv::exercise::erased_words {
 
 // The text panel's line (margin 10): a longer word is shown cut, so it can be
 // neither memorised nor asked.
@@ -36,4 +36,4 @@ std::size_t words_shown(const std::vector<std::string>& words, int start_row);
 // round-half-even(floor(10 - wrong * 10 / turns) - helps / 2), at least 0.
 int mark_of(int wrong_words, int helps, int turns);
 
-}  // namespace lv::erased_words
+}  // namespace lv::exercise::erased_words

@@ -16,7 +16,7 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace speed_reading {
 namespace {
 
@@ -435,4 +435,4 @@ void lire(ExerciseState& st) {
   st.text_read = 1;
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

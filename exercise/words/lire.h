@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lv::speed_reading {
+namespace lv::exercise::speed_reading {
 
 constexpr int kReadings = 7;
 
@@ -29,4 +29,4 @@ double fading_pause(const std::array<double, kReadings>& times_s);
 // Words per hour for a reading of `time_s` seconds.
 long words_per_hour(int words, double time_s);
 
-}  // namespace lv::speed_reading
+}  // namespace lv::exercise::speed_reading

@@ -16,7 +16,7 @@
 #include "exercise/score_recording.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace mixed_letters {
 namespace {
 
@@ -259,4 +259,4 @@ void recoller(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

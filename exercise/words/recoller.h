@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace lv::mixed_letters {
+namespace lv::exercise::mixed_letters {
 
 // A word of the text with its form in capitals, the one the answer must equal.
 struct Candidate {
@@ -26,4 +26,4 @@ std::string explanation(const std::string& answer, const std::string& caps);
 // The points less the helps (at most 5 count), not below 0, halved over ten turns.
 int mark_of(int points, int helps, int turns);
 
-}  // namespace lv::mixed_letters
+}  // namespace lv::exercise::mixed_letters

@@ -16,11 +16,11 @@
 #include "exercise/activities.h"
 #include "exercise/paragraph_choice.h"
 #include "exercise/score_recording.h"
-#include "exercise/text/memory_panel.h"
 #include "exercise/words/ecrire.h"
 #include "platform/cp850.h"
+#include "text/memory_panel.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace erased_text {
 
 // Codes the typed entry accepts.
@@ -331,4 +331,4 @@ void reconstituer(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

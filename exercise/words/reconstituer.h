@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lv::erased_text {
+namespace lv::exercise::erased_text {
 
 // The panel's first row from the paragraph's length: 11, 10, 9, 8 for one to
 // four whole 60-character lines, else 7.
@@ -40,4 +40,4 @@ bool useless_everywhere(const std::string& answer);
 // floor(10 - wrong * 10 / erased - helps / 2), at least 0.
 int mark_of(int wrong_words, int helps, int erased);
 
-}  // namespace lv::erased_text
+}  // namespace lv::exercise::erased_text

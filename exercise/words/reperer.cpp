@@ -14,7 +14,7 @@
 #include "platform/basic_format.h"
 #include "platform/cp850.h"
 
-namespace lv {
+namespace lv::exercise {
 namespace word_spotting {
 
 namespace {
@@ -310,4 +310,4 @@ void reperer(ExerciseState& st) {
   results_screen(st, st.mark);
 }
 
-}  // namespace lv
+}  // namespace lv::exercise

@@ -6,7 +6,7 @@
 
 #include "platform/random.h"
 
-namespace lv::word_spotting {
+namespace lv::exercise::word_spotting {
 
 constexpr int kTurns = 2;
 constexpr std::size_t kMaxCandidates = 83;
@@ -27,4 +27,4 @@ std::vector<std::string> planted(std::vector<std::string> list, const std::strin
 // Points a turn costs for its errors e = (K - F) + B: 0, 1, 2, or 3 when e > 2.
 int turn_cost(int errors);
 
-}  // namespace lv::word_spotting
+}  // namespace lv::exercise::word_spotting

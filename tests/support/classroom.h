@@ -76,7 +76,7 @@ struct ExerciseDesk {
   Platform pf{con, dir.path, dir.path / "floppy", {}, {}, 4242};
   Random rnd{4242};
   Ui ui{pf, con, rnd};
-  ExerciseState st{ui};
+  exercise::ExerciseState st{ui};
 
   // Row r of the screen as UTF-8, n cells of it from column c, and a cell's colours.
   std::string row(int r) const { return screen_row_utf8(con.screen(), r); }

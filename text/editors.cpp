@@ -3,7 +3,7 @@
 // window of rows top - 1 to bottom, and move a block cursor with the arrows or
 // the mouse. The cursor editor edits freely; the space editor only adds and
 // removes blanks.
-#include "exercise/text/editors.h"
+#include "text/editors.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Word lists, line layout and edited text capture.
-#include "exercise/text/word_list.h"
+#include "text/word_list.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "exercise/text/memory_panel.h"
+#include "text/memory_panel.h"
 
 #include <cmath>
 
 #include "common/toolkit.h"
 #include "common/words.h"
-#include "exercise/text/word_list.h"
 #include "platform/cp850.h"
+#include "text/word_list.h"
 
 namespace lv::memory_panel {
 namespace {

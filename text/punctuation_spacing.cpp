@@ -3,7 +3,7 @@
 // Each pass scans for one mark from left to right; after an occurrence at r it
 // goes on from r + 1 of the text as it now stands, so a mark pushed right by an
 // inserted blank is met again and left as it is.
-#include "exercise/text/punctuation_spacing.h"
+#include "text/punctuation_spacing.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,9 +1,9 @@
-#include "exercise/text/text_checks.h"
+#include "text/text_checks.h"
 
 #include "common/words.h"
-#include "exercise/text/memory_panel.h"
-#include "exercise/text/punctuation_spacing.h"
-#include "exercise/text/word_list.h"
+#include "text/memory_panel.h"
+#include "text/punctuation_spacing.h"
+#include "text/word_list.h"
 
 namespace lv {
 namespace {
