@@ -9,9 +9,7 @@ set -uo pipefail
 BIN_DIR=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_helpers.bash"
 e2e_require_tmux
-for program in eleve_lv activ_lv make_demo; do
-  [ -x "$BIN_DIR/$program" ] || e2e_fail "$program was not built in $BIN_DIR"
-done
+e2e_require_programs "$BIN_DIR" eleve_lv activ_lv make_demo
 
 # Words of the first demo text, as any terminal shows them (no accent).
 PHRASE="a un petit chat gris qui s'appelle Minou. Le matin, il"

@@ -7,9 +7,7 @@ set -uo pipefail
 BIN_DIR=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_helpers.bash"
 e2e_require_tmux
-for program in menu eleve_lv activ_lv; do
-  [ -x "$BIN_DIR/$program" ] || e2e_fail "$program was not built in $BIN_DIR"
-done
+e2e_require_programs "$BIN_DIR" menu eleve_lv activ_lv
 
 # A class of one pupil, MARTIN Lea, with one exercise done (a 7 in "Compter" on
 # text 1), and one text of one paragraph.

@@ -8,9 +8,7 @@ set -uo pipefail
 BIN_DIR=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_helpers.bash"
 e2e_require_tmux
-for program in menu gestion eleve_lv activ_lv; do
-  [ -x "$BIN_DIR/$program" ] || e2e_fail "$program was not built in $BIN_DIR"
-done
+e2e_require_programs "$BIN_DIR" menu gestion eleve_lv activ_lv
 e2e_make_work
 
 e2e_start "$E2E_WORK" "$BIN_DIR/menu"

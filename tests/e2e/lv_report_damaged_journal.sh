@@ -6,9 +6,7 @@
 set -uo pipefail
 BIN_DIR=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_helpers.bash"
-for program in lv_report make_demo; do
-  [ -x "$BIN_DIR/$program" ] || e2e_fail "$program was not built in $BIN_DIR"
-done
+e2e_require_programs "$BIN_DIR" lv_report make_demo
 e2e_make_work
 "$BIN_DIR/make_demo" "$E2E_WORK" >/dev/null || e2e_fail "make_demo"
 cd "$E2E_WORK" || exit 1

@@ -18,6 +18,15 @@ trap e2e_cleanup EXIT
 # e2e_make_work: a scratch directory in $E2E_WORK, removed at exit.
 e2e_make_work() { E2E_WORK=$(mktemp -d); }
 
+# e2e_require_programs BIN_DIR NAME...: fails unless each program was built in BIN_DIR.
+e2e_require_programs() {
+  local dir=$1 program
+  shift
+  for program in "$@"; do
+    [ -x "$dir/$program" ] || e2e_fail "$program was not built in $dir"
+  done
+}
+
 # Exit code of a test that cannot run here; ctest reports it as skipped.
 E2E_SKIP=77
 

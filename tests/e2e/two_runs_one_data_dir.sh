@@ -9,9 +9,7 @@ set -uo pipefail
 BIN_DIR=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_helpers.bash"
 e2e_require_tmux
-for program in livralo menu eleve_lv activ_lv; do
-  [ -x "$BIN_DIR/$program" ] || e2e_fail "$program was not built in $BIN_DIR"
-done
+e2e_require_programs "$BIN_DIR" livralo menu eleve_lv activ_lv
 
 # Class CE2A: DURAND Paul and MARTIN Léa (CP850), counters 0, one text.
 e2e_make_work
